@@ -1,0 +1,1 @@
+// Trainer logic library.

@@ -1,0 +1,8 @@
+#include "intro.h"
+
+TIntroFrm *IntroFrm = nullptr;
+
+TIntroFrm::TIntroFrm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("IntroFrm");
+}

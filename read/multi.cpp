@@ -1,0 +1,9 @@
+#include "multi.h"
+
+TMultiFrm *MultiFrm = nullptr;
+
+TMultiFrm::TMultiFrm(QWidget *parent) : FramedForm(parent)
+{
+    setObjectName("MultiFrm");
+    createButtons(Panel2, 5);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The invisible media player the lesson and splash windows play and record
+// through. Failures raise CourseError (Kind::Device).
+//  - Open closes an open file first; a file that cannot be opened raises with
+//    the device's error text.
+//  - Close never raises.
+//  - Every operation but Open, Close and reading Position raises
+//    "No MCI device open" when no file is open.
+//  - Play plays from the current position (from the start when at the end) and
+//    returns at once; the sound stops by itself at the end.
+//  - Pause pauses while playing, resumes while paused, else does nothing.
+//  - setPosition seeks and leaves the player stopped.
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~MediaPlayer() override = default;
+
+    QString FileName;
+
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void Play() = 0;
+    virtual void StartRecording() = 0;
+    virtual void Stop() = 0;
+    virtual void Pause() = 0;
+    virtual void Save() = 0;
+    virtual int Position() const = 0;
+    virtual void setPosition(int ms) = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Opens a document (a help page) with the desktop's default handler.
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+    // A course path with Windows separators; the result is not looked at.
+    virtual void open(const QString &coursePath) = 0;
+};

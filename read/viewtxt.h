@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framedform.h"
+
+class TViewTxtFrm : public FramedForm
+{
+    Q_OBJECT
+public:
+    explicit TViewTxtFrm(QWidget *parent = nullptr);
+};
+
+extern TViewTxtFrm *ViewTxtFrm;
