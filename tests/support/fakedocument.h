@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pagedocument.h"
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+// An in-memory page document: element classes in a map, every write and click
+// logged in order, inputs and markup set by the test. Fetches answer from the
+// event loop (as the real page does), never inside the call.
+class FakeDocument : public QObject, public PageDocument
+{
+    Q_OBJECT
+public:
+    FakeDocument() = default;
+    // A lesson page of `sentences` sentences "t1".."tN" of class "text" with
+    // anchors "a1".."aN"; the ids in `comments` get class "comm".
+    static FakeDocument *lessonPage(int sentences, const QList<int> &comments = {});
+
+    bool hasElement(const QString &id) const override;
+    QString className(const QString &id) const override;
+    void setClassName(const QString &id, const QString &className) override;
+    void click(const QString &id) override;
+    void fetchInputs(std::function<void(const Inputs &)> done) override;
+    void fetchMarkup(std::function<void(const QString &)> done) override;
+
+    // Adds an element (class may be empty: e.g. an anchor).
+    void addElement(const QString &id, const QString &className = {});
+
+    QMap<QString, QString> classes;   // id -> class
+    QStringList log;                  // "set t2 instext", "click a2"
+    Inputs inputs;
+    QString markup;
+};
