@@ -1,0 +1,5 @@
+#include "main.h"
+
+void TMainFrm::m22Click()
+{
+}
