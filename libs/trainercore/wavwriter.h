@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// WAV files of 16-bit PCM: a 44-byte header followed by the samples.
+namespace WavWriter {
+
+// The largest data size a header's 32-bit fields can state (RIFF size = data + 36).
+constexpr qint64 maxDataSize = 0xFFFFFFFFll - 36;
+
+// The 44-byte header for `dataSize` bytes of 16-bit samples.
+QByteArray header(quint32 dataSize, quint32 sampleRate, quint16 channels);
+
+// Writes header + data to `path`, replacing the file only once everything is
+// written. Data beyond maxDataSize is cut at a whole sample frame. Returns false
+// when the file could not be written (the old file, if any, is left as it was).
+bool write(const QString &path, const QByteArray &data, quint32 sampleRate, quint16 channels);
+
+} // namespace WavWriter
