@@ -9,4 +9,10 @@
 // directory. A path that matches nothing comes back with '/' separators only.
 namespace CoursePath {
 QString resolve(const QString &windowsPath);
+
+// For a file about to be written: the folders are resolved as above, the file
+// name is kept exactly, so a file that differs only in letter case (a user's
+// own file beside a chosen name) is never written over by mistake. Once the
+// file exists, resolve() finds it by its exact name.
+QString resolveForWriting(const QString &windowsPath);
 }

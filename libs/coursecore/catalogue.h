@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One line of the catalogue file "main.mrb".
+struct CatalogueEntry
+{
+    QString caption;
+    int level = 0;
+    int parent = -1;   // index of the parent entry, -1 at top level
+};
+
+// The catalogue tree, as a flat list in depth-first (= file) order: an entry's
+// index is its lesson row. Depth comes from the number of TAB and SPACE
+// characters at the start of a line (one level per character, any mix).
+class Catalogue
+{
+public:
+    // Empties the catalogue first. A line indented more than one level deeper
+    // than the line before raises CourseError (Kind::TreeLevel)
+    // "Invalid level (%d) for item "%s"", keeping the entries made before it.
+    // A missing file raises the error of readCourseLines.
+    void loadFromFile(const QString &path);
+    // The same from lines already read.
+    void loadFromLines(const QStringList &lines);
+
+    const QList<CatalogueEntry> &entries() const { return m_entries; }
+    int count() const { return int(m_entries.size()); }
+    void clear() { m_entries.clear(); }
+
+private:
+    QList<CatalogueEntry> m_entries;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Course files are made on Windows: Russian texts in Windows-1251, lines ended
+// by CR, LF or CR LF.
+
+// Reads a course text file whole. The path is resolved with CoursePath::resolve,
+// so Windows-style paths work. A NUL byte ends the text; a final line end adds
+// no empty line; lines are kept exactly, spaces included.
+// A missing file raises CourseError (Kind::FileOpen) "Cannot open file %s" with
+// the path as given.
+QStringList readCourseLines(const QString &path);
+
+// Splits decoded text into lines by the rules above (the NUL rule included).
+QStringList splitCourseLines(QStringView text);
+
+// Windows-1251 both ways. Characters the code page lacks are written as '?'.
+QString decodeWindows1251(QByteArrayView bytes);
+QByteArray encodeWindows1251(QStringView text);

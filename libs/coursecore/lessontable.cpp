@@ -1,0 +1,16 @@
+#include "lessontable.h"
+
+#include "courseerror.h"
+#include "coursetext.h"
+
+void LessonTable::loadFromFile(const QString &path)
+{
+    m_lines = readCourseLines(path);
+}
+
+QString LessonTable::line(int i) const
+{
+    if (i < 0 || i >= m_lines.size())
+        throw CourseError(QStringLiteral("List index out of bounds (%1)").arg(i), CourseError::Kind::ListIndex);
+    return m_lines.at(i);
+}

@@ -1,0 +1,284 @@
+#include "wavfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(WavFormat)
+
+namespace {
+
+QByteArray le16(quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 2);
+}
+
+QByteArray le32(quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 4);
+}
+
+QByteArray chunk(const QByteArray &id, const QByteArray &body, qint64 statedSize = -1)
+{
+    QByteArray c = id + le32(quint32(statedSize < 0 ? body.size() : statedSize)) + body;
+    if (body.size() % 2)
+        c.append('\0');
+    return c;
+}
+
+QByteArray fmtBody(int tag, int channels, int rate, int bits)
+{
+    const int align = channels * bits / 8;
+    return le16(quint16(tag)) + le16(quint16(channels)) + le32(quint32(rate))
+        + le32(quint32(rate * align)) + le16(quint16(align)) + le16(quint16(bits));
+}
+
+QByteArray riff(const QByteArray &chunks)
+{
+    return "RIFF" + le32(quint32(4 + chunks.size())) + "WAVE" + chunks;
+}
+
+WavFormat format(int channels, int rate, int bits, int tag = WavFormat::Pcm)
+{
+    WavFormat f;
+    f.formatTag = tag;
+    f.channels = channels;
+    f.sampleRate = rate;
+    f.bitsPerSample = bits;
+    return f;
+}
+
+QByteArray int16Samples(std::initializer_list<qint16> values)
+{
+    QByteArray out;
+    for (qint16 v : values)
+        out += le16(quint16(v));
+    return out;
+}
+
+QList<qint16> int16Values(const QByteArray &data)
+{
+    QList<qint16> out;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2)
+        out.append(qFromLittleEndian<qint16>(data.constData() + i));
+    return out;
+}
+
+} // namespace
+
+class TestWavFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void header_data();
+    void header();
+    void parseChunks_data();
+    void parseChunks();
+    void parseRejects_data();
+    void parseRejects();
+    void truncatedDataIsCut();
+    void writeReplacesWhole();
+    void writeFailureLeavesNothing();
+    void convert_data();
+    void convert();
+};
+
+void TestWavFile::header_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("dataSize");
+    QTest::newRow("empty 16-bit stereo") << 2 << 44100 << 16 << 0;
+    QTest::newRow("one second 16-bit stereo") << 2 << 44100 << 16 << 176400;
+    QTest::newRow("one second 8-bit mono") << 1 << 11025 << 8 << 11025;
+}
+
+void TestWavFile::header()
+{
+    QFETCH(int, channels);
+    QFETCH(int, rate);
+    QFETCH(int, bits);
+    QFETCH(int, dataSize);
+    const WavFormat f = format(channels, rate, bits);
+    const QByteArray h = WavFile::makeHeader(f, quint32(dataSize));
+    QCOMPARE(h.size(), 44);
+    QCOMPARE(h.left(4), QByteArray("RIFF"));
+    QCOMPARE(qFromLittleEndian<quint32>(h.constData() + 4), quint32(36 + dataSize));
+    QCOMPARE(h.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(h.mid(16, 4 + 16), le32(16) + fmtBody(1, channels, rate, bits));
+    QCOMPARE(h.mid(36, 4), QByteArray("data"));
+    QCOMPARE(qFromLittleEndian<quint32>(h.constData() + 40), quint32(dataSize));
+
+    const auto info = WavFile::parse(h + QByteArray(dataSize, '\x80'));
+    QVERIFY(info);
+    QCOMPARE(info->format, f);
+    QCOMPARE(info->dataOffset, 44);
+    QCOMPARE(info->dataSize, dataSize);
+    QCOMPARE(info->durationMs(), dataSize ? 1000 : 0);
+}
+
+void TestWavFile::parseChunks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("dataOffset");
+    QTest::addColumn<int>("dataSize");
+
+    const QByteArray samples(8, '\1');
+    const QByteArray fmt = chunk("fmt ", fmtBody(1, 2, 22050, 16));
+    // An odd-sized chunk is followed by a pad byte that is not in its size.
+    QTest::newRow("odd LIST before fmt, fact before data")
+        << riff(chunk("LIST", "INFOabc") + fmt + chunk("fact", le32(2)) + chunk("data", samples))
+        << 1 << 2 << 12 + 16 + 24 + 12 + 8 << 8;
+    QTest::newRow("fmt with cbSize")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8) + le16(0)) + chunk("data", samples))
+        << 1 << 1 << 12 + 26 + 8 << 8;
+    const QByteArray extensible = fmtBody(0xFFFE, 2, 48000, 16) + le16(22) + le16(16) + le32(3)
+        + le16(3) + QByteArray(14, '\0');   // sub-format: IEEE float
+    QTest::newRow("extensible float")
+        << riff(chunk("fmt ", extensible) + chunk("data", samples)) << 3 << 2 << 12 + 48 + 8 << 8;
+    QTest::newRow("chunks after data")
+        << riff(fmt + chunk("data", samples) + chunk("LIST", "INFO")) << 1 << 2 << 12 + 24 + 8 << 8;
+}
+
+void TestWavFile::parseChunks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, tag);
+    QFETCH(int, channels);
+    QFETCH(int, dataOffset);
+    QFETCH(int, dataSize);
+    QString error;
+    const auto info = WavFile::parse(file, &error);
+    QVERIFY2(info, qPrintable(error));
+    QCOMPARE(info->format.formatTag, tag);
+    QCOMPARE(info->format.channels, channels);
+    QCOMPARE(info->dataOffset, dataOffset);
+    QCOMPARE(info->dataSize, dataSize);
+    QCOMPARE(file.mid(info->dataOffset, info->dataSize), QByteArray(8, '\1'));
+}
+
+void TestWavFile::parseRejects_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray fmt = chunk("fmt ", fmtBody(1, 2, 44100, 16));
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not RIFF") << QByteArray("ID3\3\0\0\0\0\0\0\0\0\0\0\0\0");
+    QTest::newRow("RIFF but not WAVE") << ("RIFF" + le32(4) + "AVI ");
+    QTest::newRow("no fmt") << riff(chunk("data", "abcd"));
+    QTest::newRow("no data") << riff(fmt);
+    QTest::newRow("short fmt") << riff(chunk("fmt ", "abcd") + chunk("data", "abcd"));
+    QTest::newRow("chunk size past the end") << riff(chunk("LIST", "INFO", 0x7ffffff0) + fmt);
+}
+
+void TestWavFile::parseRejects()
+{
+    QFETCH(QByteArray, file);
+    QString error;
+    QVERIFY(!WavFile::parse(file, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestWavFile::truncatedDataIsCut()
+{
+    // A data chunk that claims more than the file holds, ending mid-frame.
+    const QByteArray file = riff(chunk("fmt ", fmtBody(1, 2, 44100, 16)))
+        + "data" + le32(1000) + QByteArray(10, '\0');
+    const auto info = WavFile::parse(file);
+    QVERIFY(info);
+    QCOMPARE(info->dataSize, 8);
+}
+
+void TestWavFile::writeReplacesWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("temp.wav"));
+    const WavFormat f = format(2, 44100, 16);
+    QVERIFY(WavFile::write(path, f, QByteArray(4000, '\7')));
+    const QByteArray samples = int16Samples({1, -1, 300, -300});
+    QVERIFY(WavFile::write(path, f, samples));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes, WavFile::makeHeader(f, 8) + samples);
+    const auto info = WavFile::readInfo(path);
+    QVERIFY(info);
+    QCOMPARE(WavFile::readData(path, *info), samples);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("temp.wav")});
+}
+
+void TestWavFile::writeFailureLeavesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The target is a folder: the write fails, and the folder is untouched.
+    const QString folder = dir.filePath(QStringLiteral("temp.wav"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(!WavFile::write(folder, format(2, 44100, 16), QByteArray(4, '\0')));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!WavFile::write(dir.filePath(QStringLiteral("missing/temp.wav")), format(2, 44100, 16), {}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    QVERIFY(!WavFile::readInfo(dir.filePath(QStringLiteral("none.wav"))));
+}
+
+void TestWavFile::convert_data()
+{
+    QTest::addColumn<WavFormat>("from");
+    QTest::addColumn<WavFormat>("to");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray stereo = int16Samples({1000, 3000, -20000, -10000});
+    QTest::newRow("stereo to mono mixes")
+        << format(2, 44100, 16) << format(1, 44100, 16) << stereo << int16Samples({2000, -15000});
+    QTest::newRow("mono to stereo spreads")
+        << format(1, 44100, 16) << format(2, 44100, 16) << int16Samples({5, -7})
+        << int16Samples({5, 5, -7, -7});
+    QTest::newRow("8-bit to 16-bit")
+        << format(1, 8000, 8) << format(1, 8000, 16) << QByteArray("\x80\xff\x00", 3)
+        << int16Samples({0, 32512, -32768});
+    QTest::newRow("16-bit to 8-bit")
+        << format(1, 8000, 16) << format(1, 8000, 8) << int16Samples({0, 32767, -32768})
+        << QByteArray("\x80\xff\x00", 3);
+    QTest::newRow("double the rate interpolates")
+        << format(1, 22050, 16) << format(1, 44100, 16) << int16Samples({0, 1000})
+        << int16Samples({0, 500, 1000, 1000});
+    QTest::newRow("half the rate")
+        << format(1, 44100, 16) << format(1, 22050, 16) << int16Samples({0, 1, 2, 3})
+        << int16Samples({0, 2});
+    QTest::newRow("float to 16-bit")
+        << format(1, 8000, 32, WavFormat::Float) << format(1, 8000, 16)
+        << (le32(0x3f000000) + le32(0xbf800000) + le32(0x40000000))   // 0.5, -1, 2 (clipped)
+        << int16Samples({16384, -32768, 32767});
+    QTest::newRow("partial frame dropped")
+        << format(2, 8000, 16) << format(1, 8000, 16) << int16Samples({10, 20, 30})
+        << int16Samples({15});
+    QTest::newRow("unknown source format")
+        << format(1, 8000, 4, 2) << format(1, 8000, 16) << QByteArray(4, '\0') << QByteArray();
+}
+
+void TestWavFile::convert()
+{
+    QFETCH(WavFormat, from);
+    QFETCH(WavFormat, to);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    const QByteArray out = WavFile::convertPcm(input, from, to);
+    if (to.bitsPerSample == 16)
+        QCOMPARE(int16Values(out), int16Values(expected));
+    QCOMPARE(out, expected);
+}
+
+
+QTEST_GUILESS_MAIN(TestWavFile)
+#include "tst_wavfile.moc"
