@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A small HTTP server on 127.0.0.1 for the trainer's tests: answers GET with
+// the files it was given, logs every request path as sent, and fails on demand.
+class ContentServer : public QObject
+{
+    Q_OBJECT
+public:
+    enum Failure {
+        None,
+        NotFound,  // 404
+        Stall,     // headers and part of the body, then nothing
+        Silent,    // reads the request and never answers
+    };
+
+    ContentServer();
+    ~ContentServer() override;
+
+    bool listen(); // on a free port
+    QString host() const; // "http://127.0.0.1:<port>"
+
+    // Paths are the URL paths as sent, e.g. "/ardexa_train/trainer//Data/a.jpg".
+    void setFile(const QString &path, const QByteArray &body);
+    void setFailure(const QString &path, Failure failure);
+    void clearFailures();
+    // Answers path with "302 Found" to location.
+    void setRedirect(const QString &path, const QByteArray &location);
+
+    QStringList requests; // every request path, in order
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    QHash<QString, QByteArray> m_files;
+    QHash<QString, Failure> m_failures;
+    QHash<QString, QByteArray> m_redirects;
+    QList<QPointer<QTcpSocket>> m_held; // stalled connections, closed at the end
+};

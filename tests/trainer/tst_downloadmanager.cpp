@@ -1,0 +1,99 @@
+#include "contentserver.h"
+#include "downloadmanager.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_DownloadManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void completes();
+    void fails();
+    void abortsWhatRuns();
+    void staysWithTheServer();
+
+private:
+    std::unique_ptr<ContentServer> m_server;
+};
+
+void tst_DownloadManager::init()
+{
+    m_server = std::make_unique<ContentServer>();
+    QVERIFY(m_server->listen());
+}
+
+void tst_DownloadManager::cleanup()
+{
+    m_server.reset();
+}
+
+void tst_DownloadManager::completes()
+{
+    const QByteArray body(70000, 'z');
+    m_server->setFile("/base//Data/p.jpg", body);
+    DownloadManager dm;
+    QSignalSpy done(&dm, &DownloadManager::signalDownloadComplete);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    QSignalSpy progress(&dm, &DownloadManager::signalDownloadProgress);
+    const QString url = m_server->host() + "/base//Data/p.jpg";
+    dm.startDownload(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(done[0][0].toString(), url); // the doubled slash is kept
+    QCOMPARE(done[0][1].toByteArray(), body);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last()[0].toLongLong(), qint64(body.size()));
+    QCOMPARE(m_server->requests, QStringList{"/base//Data/p.jpg"});
+}
+
+void tst_DownloadManager::fails()
+{
+    DownloadManager dm;
+    QSignalSpy done(&dm, &DownloadManager::signalDownloadComplete);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    dm.startDownload(QUrl(m_server->host() + "/missing"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    QCOMPARE(done.size(), 0);
+    QVERIFY(failed[0][0].toString().contains("Not Found"));
+}
+
+void tst_DownloadManager::abortsWhatRuns()
+{
+    m_server->setFile("/slow", "never");
+    m_server->setFailure("/slow", ContentServer::Silent);
+    DownloadManager dm;
+    dm.setStallLimit(0);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    dm.startDownload(QUrl(m_server->host() + "/slow"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 1, 20000);
+    QCOMPARE(failed.size(), 0);
+    dm.abortAll();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+}
+
+void tst_DownloadManager::staysWithTheServer()
+{
+    ContentServer other;
+    QVERIFY(other.listen());
+    other.setFile("/elsewhere", "x");
+    m_server->setFile("/here", "same server");
+    m_server->setRedirect("/away", (other.host() + "/elsewhere").toLatin1());
+    m_server->setRedirect("/moved", "/here");
+    DownloadManager dm;
+    QSignalSpy done(&dm, &DownloadManager::signalDownloadComplete);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    dm.startDownload(QUrl(m_server->host() + "/away"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size() + failed.size(), 1, 20000);
+    QVERIFY(other.requests.isEmpty());
+    QCOMPARE(failed.size(), 1);
+
+    dm.startDownload(QUrl(m_server->host() + "/moved"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+    QCOMPARE(done[0][1].toByteArray(), QByteArray("same server"));
+}
+
+QTEST_MAIN(tst_DownloadManager)
+#include "tst_downloadmanager.moc"

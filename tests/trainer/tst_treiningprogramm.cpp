@@ -1,0 +1,757 @@
+#include "contentserver.h"
+#include "trainerbuild.h"
+#include "trainerform.h"
+#include "trainermessages.h"
+#include "treiningprogramm.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+const QString fullPath = "/ardexa_train/trainer/";
+const QString demoPath = "/ardexa_train_demo/";
+const QString errorTitle = "Ошибка";
+const QString downloadError = "Ошибка при загрузке данных с сервера! (";
+const QString variantError = "Произошла ошибка при загрузке данных для выбранного варианта теста!";
+
+QByteArray picture(const char *format, Qt::GlobalColor colour)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+const char *const pictureKeys[12] = {"Test1_Question", "Test2_Question", "Test3_Question", "Test4_Question",
+                                     "Test1_Answer",   "Test2_Answer1",  "Test2_Answer2",  "Test2_Answer3",
+                                     "Test2_Answer4",  "Test2_Answer5",  "Test3_Answer",   "Test4_Answer"};
+
+} // namespace
+
+class tst_TreiningProgramm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startupRequests_data();
+    void startupRequests();
+    void variantList_data();
+    void variantList();
+    void unreachableServer();
+    void descriptionNotFound();
+    void unwritableProgramFolder();
+    void fetchReplies();
+    void stalledTransfer_data();
+    void stalledTransfer();
+
+    void loadVariant_data();
+    void loadVariant();
+    void seventhPictureFails();
+    void jpgNameOnBmpPicture();
+    void missingPictureKey();
+    void noVariantChosen();
+    void studentNames_data();
+    void studentNames();
+    void resultsFolderCannotBeMade();
+    void pictureNamesFromServer();
+    void busyWhileLoading();
+    void closeDuringLoadEndsProgram();
+    void sampleContent_data();
+    void sampleContent();
+
+private:
+    std::unique_ptr<TreiningProgramm> window(const QString &path = fullPath);
+    // Serves settings.ini and the twelve pictures of each variant under path.
+    void serve(const QString &path, const QByteArray &ini);
+    QByteArray variantIni(int count, const QList<QStringList> &names, const QByteArray &extra = {});
+    QString picturePath(const QString &name, const QString &path = fullPath) const
+    {
+        return path + "/Data/" + name;
+    }
+    QStringList defaultNames(int variant, const QString &ext) const;
+    void selectAndLoad(TreiningProgramm &w, int row);
+
+    std::unique_ptr<ContentServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QPair<QString, QString>> m_messages;
+};
+
+void tst_TreiningProgramm::initTestCase()
+{
+    // Closing a window in one case must not end the event loops of the next.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void tst_TreiningProgramm::init()
+{
+    m_server = std::make_unique<ContentServer>();
+    QVERIFY(m_server->listen());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages.clear();
+    TrainerMessages::setHandler([this](const QString &title, const QString &text) {
+        m_messages.append({title, text});
+    });
+}
+
+void tst_TreiningProgramm::cleanup()
+{
+    TrainerMessages::setHandler({});
+    m_server.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<TreiningProgramm> tst_TreiningProgramm::window(const QString &path)
+{
+    auto w = std::make_unique<TreiningProgramm>();
+    const TrainerBuild build = path == demoPath ? TrainerBuild::demo(m_server->host())
+                                                : TrainerBuild::full(m_server->host());
+    w->setBuild(build);
+    w->setProgramFolder(m_dir->path());
+    w->downloadManager.setStallLimit(1500);
+    return w;
+}
+
+QStringList tst_TreiningProgramm::defaultNames(int variant, const QString &ext) const
+{
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names << QString("v%1_%2.%3").arg(variant).arg(i).arg(ext);
+    return names;
+}
+
+QByteArray tst_TreiningProgramm::variantIni(int count, const QList<QStringList> &names, const QByteArray &extra)
+{
+    QByteArray ini = "[Main]\r\nVariantCount=" + QByteArray::number(count) + "\r\n";
+    for (int v = 0; v < names.size(); ++v) {
+        ini += "[Variant" + QByteArray::number(v + 1) + "]\r\n";
+        ini += "Test1_Question_Time=90\r\nTest2_Question_Time=80\r\nTest3_Question_Time=70\r\n"
+               "Test4_Question_Time=150\r\nTest1_Answer_Time=120\r\nTest2_Answer_Time=60\r\n"
+               "Test3_Answer_Time=5\r\nTest4_Answer_Time=6000\r\n";
+        for (int i = 0; i < 12 && i < names[v].size(); ++i)
+            ini += QByteArray(pictureKeys[i]) + "=" + names[v][i].toUtf8() + "\r\n";
+    }
+    return ini + extra;
+}
+
+void tst_TreiningProgramm::serve(const QString &path, const QByteArray &ini)
+{
+    m_server->setFile(path + "Data/settings.ini", ini);
+    const Qt::GlobalColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int v = 1; v <= 2; ++v) {
+        const QStringList jpg = defaultNames(v, "jpg");
+        const QStringList bmp = defaultNames(v, "bmp");
+        for (int i = 0; i < 12; ++i) {
+            m_server->setFile(picturePath(jpg[i], path), picture("JPG", colours[i % 4]));
+            m_server->setFile(picturePath(bmp[i], path), picture("BMP", colours[i % 4]));
+        }
+    }
+}
+
+void tst_TreiningProgramm::selectAndLoad(TreiningProgramm &w, int row)
+{
+    w.ui->listWidget->setCurrentRow(row);
+    QTest::mouseClick(w.ui->pbToPage2, Qt::LeftButton);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void tst_TreiningProgramm::startupRequests_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("full") << fullPath << "Ardexa. Английский. Устная часть v 1.2";
+    QTest::newRow("demo") << demoPath << "Ardexa. Английский. Устная часть v 1.2. Демоверсия";
+}
+
+void tst_TreiningProgramm::startupRequests()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    // Bytes that an INI writer would never produce must arrive unchanged.
+    const QByteArray ini = variantIni(2, {defaultNames(1, "jpg"), defaultNames(2, "bmp")},
+                                      "; комментарий\r\n\r\n[Extra]\nkey = value  \n");
+    serve(path, ini);
+    QFile old(m_dir->filePath("settings.ini"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'x'));
+    old.close();
+
+    auto w = window(path);
+    QCOMPARE(w->init(), 1);
+    QCOMPARE(m_server->requests, QStringList{path + "Data/settings.ini"});
+    QCOMPARE(w->windowTitle(), title);
+    QCOMPARE(w->serverUrl, m_server->host() + path);
+    QVERIFY(m_messages.isEmpty());
+
+    QFile stored(m_dir->filePath("settings.ini"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), ini);
+
+    // Pictures go below the base URL with a doubled slash.
+    selectAndLoad(*w, 1);
+    QCOMPARE(m_server->requests.size(), 13);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(m_server->requests[i + 1], path + "/Data/" + QString("v2_%1.bmp").arg(i));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_TreiningProgramm::variantList_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("three") << QByteArray("[Main]\nVariantCount=3\n")
+                           << QStringList{"Вариант №1", "Вариант №2", "Вариант №3"};
+    QTest::newRow("zero") << QByteArray("[Main]\nVariantCount=0\n") << QStringList{};
+    QTest::newRow("negative") << QByteArray("[Main]\nVariantCount=-2\n") << QStringList{};
+    QTest::newRow("word") << QByteArray("[Main]\nVariantCount=many\n") << QStringList{};
+    QTest::newRow("no Main") << QByteArray("[Variant1]\nTest1_Question=a.jpg\n") << QStringList{};
+    QTest::newRow("empty body") << QByteArray() << QStringList{};
+}
+
+void tst_TreiningProgramm::variantList()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, items);
+    m_server->setFile(fullPath + "Data/settings.ini", ini);
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    QStringList shown;
+    for (int i = 0; i < w->ui->listWidget->count(); ++i)
+        shown << w->ui->listWidget->item(i)->text();
+    QCOMPARE(shown, items);
+    QVERIFY(!w->ui->listWidget->currentItem());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_TreiningProgramm::unreachableServer()
+{
+    // A port that nobody listens on.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString host = QString("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+
+    QFile old(m_dir->filePath("settings.ini"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("[Main]\nVariantCount=1\n");
+    old.close();
+
+    QCOMPARE(runTrainer(TrainerBuild::full(host), m_dir->path()), -2);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QVERIFY2(m_messages[0].second.startsWith(downloadError), qPrintable(m_messages[0].second));
+    QVERIFY(m_messages[0].second.endsWith(")"));
+    QVERIFY(m_messages[0].second.size() > downloadError.size() + 1); // the network's own text
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+    // The earlier copy stays as it was.
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("[Main]\nVariantCount=1\n"));
+}
+
+void tst_TreiningProgramm::descriptionNotFound()
+{
+    auto w = window();
+    QCOMPARE(w->init(), -1);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QVERIFY2(m_messages[0].second.startsWith(downloadError), qPrintable(m_messages[0].second));
+    QVERIFY2(m_messages[0].second.contains("Not Found"), qPrintable(m_messages[0].second));
+    QVERIFY(w->downloadedFiles.isEmpty());
+    QVERIFY(!QFile::exists(m_dir->filePath("settings.ini")));
+}
+
+void tst_TreiningProgramm::unwritableProgramFolder()
+{
+    serve(fullPath, variantIni(1, {defaultNames(1, "jpg")}));
+    // A folder where the file should be: nobody can write it, not even root.
+    QVERIFY(QDir(m_dir->path()).mkdir("settings.ini"));
+    auto w = window();
+    QCOMPARE(w->init(), -2);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(w->ui->listWidget->count(), 0);
+
+    QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->path()), -2);
+    QVERIFY(m_messages.isEmpty());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!top->isVisible());
+
+    // A program folder that does not exist at all.
+    QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->filePath("gone/deeper")), -2);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_TreiningProgramm::fetchReplies()
+{
+    m_server->setFile(fullPath + "Data/settings.ini", "[Main]\nVariantCount=1\n");
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    const QString url = w->serverUrl + "Data/x.bin";
+
+    m_server->setFile(fullPath + "Data/x.bin", QByteArray());
+    QCOMPARE(w->fetchFile(url), 0);
+    QVERIFY(w->downloadedFiles.contains(url));
+    QVERIFY(w->downloadedFiles.value(url).isEmpty());
+
+    m_server->setFile(fullPath + "Data/x.bin", "second");
+    QCOMPARE(w->fetchFile(url), 0);
+    QCOMPARE(w->downloadedFiles.value(url), QByteArray("second"));
+    QCOMPARE(w->downloadedFiles.size(), 2);
+
+    const QString missing = w->serverUrl + "Data/missing.bin";
+    QCOMPARE(w->fetchFile(missing), -1);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].second.startsWith(downloadError));
+    QVERIFY(!w->downloadedFiles.contains(missing));
+    QCOMPARE(w->downloadedFiles.size(), 2); // the description and x.bin
+}
+
+void tst_TreiningProgramm::stalledTransfer_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::newRow("stops mid-body") << int(ContentServer::Stall);
+    QTest::newRow("never answers") << int(ContentServer::Silent);
+}
+
+void tst_TreiningProgramm::stalledTransfer()
+{
+    QFETCH(int, failure);
+    m_server->setFile(fullPath + "Data/settings.ini", "[Main]\nVariantCount=1\n");
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    m_server->setFile(fullPath + "Data/big.bin", QByteArray(100000, 'b'));
+    m_server->setFailure(fullPath + "Data/big.bin", ContentServer::Failure(failure));
+    QCOMPARE(w->fetchFile(w->serverUrl + "Data/big.bin"), -1);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QVERIFY(m_messages[0].second.startsWith(downloadError));
+    QCOMPARE(w->downloadedFiles.size(), 1);
+
+    // The stalled reply is gone: the next fetch is not confused by it.
+    m_server->setFile(fullPath + "Data/small.bin", "ok");
+    QCOMPARE(w->fetchFile(w->serverUrl + "Data/small.bin"), 0);
+    QCOMPARE(w->downloadedFiles.value(w->serverUrl + "Data/small.bin"), QByteArray("ok"));
+    QCOMPARE(m_messages.size(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Variant loading
+
+void tst_TreiningProgramm::loadVariant_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("first row, JPG") << 0 << "jpg";
+    QTest::newRow("second row, BMP") << 1 << "bmp";
+}
+
+void tst_TreiningProgramm::loadVariant()
+{
+    QFETCH(int, row);
+    QFETCH(QString, ext);
+    serve(fullPath, variantIni(2, {defaultNames(1, "jpg"), defaultNames(2, "bmp")}));
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    w->ui->leFIO->setText("Петров Пётр");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    selectAndLoad(*w, row);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_server->requests.size(), 13);
+    QCOMPARE(m_server->requests[7], fullPath + "/Data/" + QString("v%1_6.%2").arg(row + 1).arg(ext));
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 1);
+    QVERIFY(!w->loadingBar.isVisible());
+    QVERIFY(w->ui->page->isEnabled());
+
+    // Pictures by index: four preparation pictures first, then the answers.
+    QLabel *const labels[12] = {w->ui->lblTask1Image1, w->ui->lblTask2Image1, w->ui->lblTask3Image1,
+                                w->ui->lblTask4Image1, w->ui->lblTask1Image2, w->ui->lblTask2Image2,
+                                w->ui->lblTask2Image3, w->ui->lblTask2Image4, w->ui->lblTask2Image5,
+                                w->ui->lblTask2Image6, w->ui->lblTask3Image2, w->ui->lblTask4Image2};
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 12; ++i) {
+        const QPixmap p = labels[i]->pixmap();
+        QVERIFY2(!p.isNull(), qPrintable(labels[i]->objectName()));
+        QCOMPARE(p.size(), QSize(40, 20));
+        const QColor c = p.toImage().pixelColor(20, 10);
+        QVERIFY2(qAbs(c.red() - colours[i % 4].red()) < 16 && qAbs(c.green() - colours[i % 4].green()) < 16,
+                 qPrintable(labels[i]->objectName()));
+    }
+
+    const struct {
+        QProgressBar *bar;
+        QLabel *label;
+        int seconds;
+        QString text;
+    } stages[] = {
+        {w->ui->progressBar_2, w->ui->label_10, 90, "01:30"},   {w->ui->progressBar_3, w->ui->label_12, 120, "02:00"},
+        {w->ui->progressBar_5, w->ui->label_15, 80, "01:20"},   {w->ui->progressBar_6, w->ui->label_18, 60, "01:00"},
+        {w->ui->progressBar_9, w->ui->label_23, 60, "01:00"},   {w->ui->progressBar_11, w->ui->label_27, 60, "01:00"},
+        {w->ui->progressBar_13, w->ui->label_31, 60, "01:00"},  {w->ui->progressBar_15, w->ui->label_35, 60, "01:00"},
+        {w->ui->progressBar_16, w->ui->label_38, 70, "01:10"},  {w->ui->progressBar_17, w->ui->label_42, 5, "00:05"},
+        {w->ui->progressBar_19, w->ui->label_46, 150, "02:30"}, {w->ui->progressBar_20, w->ui->label_49, 6000, "100:00"},
+    };
+    for (const auto &s : stages) {
+        QCOMPARE(s.bar->minimum(), 0);
+        QCOMPARE(s.bar->maximum(), s.seconds);
+        QCOMPARE(s.bar->value(), s.seconds);
+        QCOMPARE(s.label->text(), s.text);
+    }
+
+    const QString folder = w->resultsFolder;
+    QVERIFY(folder.endsWith('/'));
+    QCOMPARE(w->ui->leResultsFolder->text(), folder);
+    QVERIFY(QDir(folder).exists());
+    const QString prefix = m_dir->path() + QString("/Results/Петров Пётр_Variant-%1_").arg(row + 1);
+    QVERIFY2(folder.startsWith(prefix), qPrintable(folder));
+    const QDateTime stamp = QDateTime::fromString(folder.mid(prefix.size()).chopped(1), "yyyy-MM-dd_hh-mm-ss");
+    QVERIFY(stamp.isValid());
+    QVERIFY(stamp >= before && stamp <= after);
+
+    // A loaded stage page for a look by eye; only when asked for.
+    const QString shots = qEnvironmentVariable("TRAINER_SHOTS");
+    if (!shots.isEmpty()) {
+        w->show();
+        w->ui->stackedWidget->setCurrentIndex(4);
+        QCoreApplication::processEvents();
+        QVERIFY(w->grab().save(QString("%1/trainer-loaded-%2.png").arg(shots, ext)));
+    }
+}
+
+void tst_TreiningProgramm::seventhPictureFails()
+{
+    serve(fullPath, variantIni(1, {defaultNames(1, "jpg")}));
+    const QString seventh = picturePath("v1_6.jpg");
+    m_server->setFailure(seventh, ContentServer::NotFound);
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    selectAndLoad(*w, 0);
+
+    QCOMPARE(m_server->requests.size(), 1 + 7);
+    QCOMPARE(m_server->requests.last(), seventh);
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QVERIFY(m_messages[0].second.startsWith(downloadError));
+    QCOMPARE(m_messages[1], qMakePair(errorTitle, variantError));
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 0);
+    QVERIFY(!w->loadingBar.isVisible());
+    QVERIFY(w->ui->page->isEnabled());
+    for (QLabel *l : w->findChildren<QLabel *>(QRegularExpression("^lblTask")))
+        QVERIFY(l->pixmap().isNull());
+    for (QProgressBar *bar : w->findChildren<QProgressBar *>()) {
+        QCOMPARE(bar->value(), 24);
+        QCOMPARE(bar->maximum(), 100);
+    }
+    QVERIFY(w->ui->label_23->text().contains("00:30"));
+    QVERIFY(w->ui->label_23->text().contains("#07ab2d"));
+    QVERIFY(!QDir(m_dir->filePath("Results")).exists());
+    QVERIFY(w->ui->leResultsFolder->text().isEmpty());
+
+    // The server is repaired; all twelve are asked for again.
+    m_server->clearFailures();
+    m_messages.clear();
+    selectAndLoad(*w, 0);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_server->requests.size(), 1 + 7 + 12);
+    QCOMPARE(m_server->requests.mid(8).first(), picturePath("v1_0.jpg"));
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 1);
+    QVERIFY(!w->ui->lblTask2Image3->pixmap().isNull());
+}
+
+void tst_TreiningProgramm::jpgNameOnBmpPicture()
+{
+    QStringList names = defaultNames(1, "jpg");
+    names[8] = "v1_8.bmp"; // a BMP file among JPEG names: decoded as JPEG, fails quietly
+    serve(fullPath, variantIni(1, {names}));
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    selectAndLoad(*w, 0);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 1);
+    QVERIFY(w->ui->lblTask2Image5->pixmap().isNull());
+    QVERIFY(!w->ui->lblTask2Image4->pixmap().isNull());
+
+    // Capitals: not ".jpg", so all twelve are taken as BMP and the JPEG files show nothing.
+    auto w2 = window();
+    QStringList upper = defaultNames(1, "JPG");
+    serve(fullPath, variantIni(1, {upper}));
+    for (int i = 0; i < 12; ++i)
+        m_server->setFile(picturePath(upper[i]), picture("JPG", Qt::red));
+    QCOMPARE(w2->init(), 1);
+    selectAndLoad(*w2, 0);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(w2->ui->lblTask1Image1->pixmap().isNull());
+}
+
+void tst_TreiningProgramm::missingPictureKey()
+{
+    // Without Test4_Answer the last picture is asked for as "0".
+    serve(fullPath, variantIni(1, {defaultNames(1, "jpg").mid(0, 11)}));
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    selectAndLoad(*w, 0);
+    QCOMPARE(m_server->requests.size(), 13);
+    QCOMPARE(m_server->requests.last(), picturePath("0"));
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(w->pictureNames[11], QString("0"));
+
+    m_server->setFile(picturePath("0"), picture("JPG", Qt::green));
+    m_messages.clear();
+    selectAndLoad(*w, 0);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!w->ui->lblTask4Image2->pixmap().isNull());
+}
+
+void tst_TreiningProgramm::noVariantChosen()
+{
+    serve(fullPath, variantIni(2, {defaultNames(1, "jpg"), defaultNames(2, "bmp")}));
+    for (const QByteArray &ini : {variantIni(2, {defaultNames(1, "jpg")}), QByteArray("[Main]\n")}) {
+        m_server->setFile(fullPath + "Data/settings.ini", ini);
+        m_server->requests.clear();
+        m_messages.clear();
+        auto w = window();
+        QCOMPARE(w->init(), 1);
+        QTest::mouseClick(w->ui->pbToPage2, Qt::LeftButton);
+        QCOMPARE(m_messages, (QList<QPair<QString, QString>>{{errorTitle, "Вы не выбрали вариант теста!"}}));
+        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(w->ui->stackedWidget->currentIndex(), 0);
+        // The loading window was never set up, let alone shown.
+        QVERIFY(!w->loadingBar.isVisible());
+        QVERIFY(w->loadingBar.windowTitle().isEmpty());
+    }
+}
+
+void tst_TreiningProgramm::studentNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folderStart");
+    QTest::newRow("slash") << "Ivanov/Ivan" << "Ivanov_Ivan_Variant-1_";
+    QTest::newRow("empty") << "" << "_Variant-1_";
+    QTest::newRow("climbing out") << "../../../tmp/x" << ".._.._.._tmp_x_Variant-1_";
+    QTest::newRow("windows path") << "C:\\Users\\a" << "C__Users_a_Variant-1_";
+}
+
+void tst_TreiningProgramm::studentNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folderStart);
+    serve(fullPath, variantIni(1, {defaultNames(1, "jpg")}));
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    w->ui->leFIO->setText(name);
+    selectAndLoad(*w, 0);
+    QVERIFY(m_messages.isEmpty());
+    const QDir results(m_dir->filePath("Results"));
+    const QStringList made = results.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(made[0].startsWith(folderStart), qPrintable(made[0]));
+    QCOMPARE(w->resultsFolder, results.path() + "/" + made[0] + "/");
+    // Nothing was made beside Results.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"Results", "settings.ini"}));
+}
+
+void tst_TreiningProgramm::resultsFolderCannotBeMade()
+{
+    serve(fullPath, variantIni(1, {defaultNames(1, "jpg")}));
+    QFile blocker(m_dir->filePath("Results"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    selectAndLoad(*w, 0);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 0);
+    QVERIFY(w->resultsFolder.isEmpty());
+    QVERIFY(w->ui->page->isEnabled());
+}
+
+void tst_TreiningProgramm::pictureNamesFromServer()
+{
+    QStringList names = defaultNames(1, "jpg");
+    names[2] = "task 3 вопрос.jpg";
+    names[10] = "../settings.ini";
+    QByteArray ini = variantIni(1, {names});
+    serve(fullPath, ini);
+    m_server->setFile(fullPath + "/Data/task%203%20%D0%B2%D0%BE%D0%BF%D1%80%D0%BE%D1%81.jpg",
+                      picture("JPG", Qt::blue));
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    selectAndLoad(*w, 0);
+    // Ten pictures asked for, the odd name percent-encoded; the eleventh refused unasked.
+    QCOMPARE(m_server->requests.size(), 1 + 10);
+    QCOMPARE(m_server->requests[3], fullPath + "/Data/task%203%20%D0%B2%D0%BE%D0%BF%D1%80%D0%BE%D1%81.jpg");
+    for (const QString &r : m_server->requests)
+        QVERIFY(!r.contains(".."));
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY(m_messages[0].second.startsWith(downloadError));
+    QVERIFY(m_messages[0].second.contains("../settings.ini"));
+    QCOMPARE(m_messages[1].second, variantError);
+
+    // Without the bad name the odd one loads and shows.
+    names[10] = "v1_10.jpg";
+    m_server->setFile(fullPath + "Data/settings.ini", variantIni(1, {names}));
+    QFile stored(m_dir->filePath("settings.ini"));
+    QVERIFY(stored.open(QIODevice::WriteOnly));
+    stored.write(variantIni(1, {names}));
+    stored.close();
+    m_messages.clear();
+    selectAndLoad(*w, 0);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!w->ui->lblTask3Image1->pixmap().isNull());
+}
+
+void tst_TreiningProgramm::busyWhileLoading()
+{
+    serve(fullPath, variantIni(2, {defaultNames(1, "jpg"), defaultNames(2, "bmp")}));
+    m_server->setFailure(picturePath("v1_2.jpg"), ContentServer::Silent);
+    auto w = window();
+    w->downloadManager.setStallLimit(0); // waits until the window goes
+    QCOMPARE(w->init(), 1);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+    bool checked = false;
+    QTimer probe;
+    probe.setInterval(50);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (checked || m_server->requests.size() < 4)
+            return;
+        checked = true;
+        // The wait keeps the window alive but the first page still.
+        QVERIFY(w->loadingBar.isVisible());
+        QCOMPARE(w->loadingBar.windowTitle(), QString("Загрузка файлов..."));
+        QCOMPARE(w->loadingBar.width(), 400);
+        QCOMPARE(w->loadingBar.maximum(), 0);
+        QVERIFY(!w->loadingBar.isTextVisible());
+        QVERIFY(!w->ui->page->isEnabled());
+        w->ui->listWidget->setCurrentRow(1);
+        QTest::mouseClick(w->ui->pbToPage2, Qt::LeftButton);
+        w->slotToPage2(); // even a direct call does not start a second load
+        QCOMPARE(m_server->requests.size(), 4);
+        w->close();
+    });
+    probe.start();
+    selectAndLoad(*w, 0);
+    probe.stop();
+
+    QVERIFY(checked);
+    QVERIFY(m_messages.isEmpty()); // the student left; nothing to tell
+    QCOMPARE(m_server->requests.size(), 4);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->loadingBar.isVisible());
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 0);
+    QVERIFY(!QDir(m_dir->filePath("Results")).exists());
+}
+
+void tst_TreiningProgramm::closeDuringLoadEndsProgram()
+{
+    serve(fullPath, variantIni(1, {defaultNames(1, "jpg")}));
+    m_server->setFailure(picturePath("v1_0.jpg"), ContentServer::Silent);
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    TreiningProgramm *shown = nullptr;
+    QTimer driver;
+    QTimer closer; // a timer does not fire again while its own handler waits
+    QElapsedTimer clock;
+    driver.setInterval(20);
+    closer.setInterval(20);
+    int step = 0;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (step == 1 && m_server->requests.size() == 2) {
+            step = 2;
+            shown->close(); // the frame's close button does the same
+        }
+    });
+    connect(&driver, &QTimer::timeout, this, [&] {
+        if (step != 0)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<TreiningProgramm *>(top); t && t->isVisible())
+                shown = t;
+        }
+        if (!shown)
+            return;
+        step = 1;
+        closer.start();
+        shown->ui->listWidget->setCurrentRow(0);
+        QTest::mouseClick(shown->ui->pbToPage2, Qt::LeftButton); // returns only after the close
+    });
+    driver.start();
+    clock.start();
+    const int code = runTrainer(TrainerBuild::full(m_server->host()), m_dir->path());
+    driver.stop();
+    closer.stop();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCOMPARE(step, 2);
+    QCOMPARE(code, 0);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(m_messages.isEmpty());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!top->isVisible());
+}
+
+// The bundled sample server's files work with both builds: every variant
+// lists twelve pictures that exist and decode.
+void tst_TreiningProgramm::sampleContent_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("full") << fullPath;
+    QTest::newRow("demo") << demoPath;
+}
+
+void tst_TreiningProgramm::sampleContent()
+{
+    QFETCH(QString, path);
+    const QString root = QString(PROJECT_SOURCE_DIR) + "/examples/server/www";
+    QDirIterator it(root + path + "Data", QDir::Files);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString name = QFileInfo(file).fileName();
+        m_server->setFile(path + (name == "settings.ini" ? "Data/" : "/Data/") + name, f.readAll());
+    }
+    auto w = window(path);
+    QCOMPARE(w->init(), 1);
+    const int count = w->ui->listWidget->count();
+    QVERIFY(count >= 2);
+    QSet<QByteArray> formats;
+    for (int row = 0; row < count; ++row) {
+        w->ui->stackedWidget->setCurrentIndex(0);
+        selectAndLoad(*w, row);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(w->ui->stackedWidget->currentIndex(), 1);
+        for (QLabel *l : w->findChildren<QLabel *>(QRegularExpression("^lblTask")))
+            QVERIFY2(!l->pixmap().isNull(), qPrintable(QString("row %1 %2").arg(row).arg(l->objectName())));
+        formats.insert(w->pictureNames[0].endsWith(".jpg") ? "jpg" : "bmp");
+        QVERIFY(w->questionTime[0] > 0 && w->answerTime[1] > 0);
+    }
+    QCOMPARE(formats, (QSet<QByteArray>{"jpg", "bmp"}));
+}
+
+QTEST_MAIN(tst_TreiningProgramm)
+#include "tst_treiningprogramm.moc"

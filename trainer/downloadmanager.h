@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkReply;
+
+// Plain GET requests to the content server; every finished reply becomes one
+// signal: the body on success, the error text on failure.
+class DownloadManager : public QObject
+{
+    Q_OBJECT
+public:
+    // A transfer that receives nothing for this long ends with an error.
+    static constexpr int defaultStallLimitMs = 30000;
+
+    DownloadManager();
+    ~DownloadManager() override;
+
+    void startDownload(const QUrl &url);
+
+    // 0 turns the limit off. Applies to the transfers started afterwards.
+    void setStallLimit(int ms) { m_stallLimitMs = ms; }
+    int stallLimit() const { return m_stallLimitMs; }
+
+    // Ends every outstanding transfer; each still reports its error.
+    void abortAll();
+
+signals:
+    void signalDownloadComplete(QString fileUrl, QByteArray downloadFile);
+    void signalDownloadError(QString errDescr);
+    void signalDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+
+public slots:
+    void execute();
+    void downloadFinished(QNetworkReply *reply);
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+
+private:
+    QNetworkAccessManager manager;
+    int m_stallLimitMs = defaultStallLimitMs;
+};

@@ -1,0 +1,373 @@
+#include "treiningprogramm.h"
+
+#include "testdescription.h"
+#include "trainerform.h"
+#include "trainermessages.h"
+#include "trainerpaths.h"
+
+#include <QAudioSource>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QMediaDevices>
+#include <QSaveFile>
+#include <QTimer>
+#include <QTimerEvent>
+
+namespace {
+const QString errorTitle = QStringLiteral("Ошибка");
+} // namespace
+
+TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags),
+      ui(new TreiningProgrammClass),
+      audioInput(nullptr),
+      audioStream(nullptr),
+      m_programFolder(QCoreApplication::applicationDirPath())
+{
+    ui->setupUi(this);
+
+    connect(ui->pbStartSoundTest, &QPushButton::clicked, this, &TreiningProgramm::slotStartSoundTest);
+    connect(ui->pbStopSoundTest, &QPushButton::clicked, this, &TreiningProgramm::slotStopSoundTest);
+    connect(ui->pbCheckTestRecord, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTestRecord);
+    connect(ui->pbCheck1, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask1Record);
+    connect(ui->pbCheck21, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask21Record);
+    connect(ui->pbCheck22, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask22Record);
+    connect(ui->pbCheck23, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask23Record);
+    connect(ui->pbCheck24, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask24Record);
+    connect(ui->pbCheck25, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask25Record);
+    connect(ui->pbCheck3, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask3Record);
+    connect(ui->pbCheck4, &QPushButton::clicked, this, &TreiningProgramm::slotCheckTask4Record);
+    connect(ui->pbResultsFolder, &QPushButton::clicked, this, &TreiningProgramm::slotOpenResultsFolder);
+    connect(ui->pbToPage2, &QPushButton::clicked, this, &TreiningProgramm::slotToPage2);
+    connect(ui->pbToPage3, &QPushButton::clicked, this, &TreiningProgramm::slotToPage3);
+    connect(ui->pbStartTest, &QPushButton::clicked, this, &TreiningProgramm::slotStartTest);
+    for (QPushButton *b : {ui->pbTask1Ready, ui->pbTask1Ready2, ui->pbTask2Ready, ui->pbTask2Ready2,
+                           ui->pbTask2Ready3, ui->pbTask2Ready4, ui->pbTask2Ready5, ui->pbTask2Ready6,
+                           ui->pbTask3Ready, ui->pbTask3Ready2, ui->pbTask4Ready, ui->pbTask4Ready2})
+        connect(b, &QPushButton::clicked, this, &TreiningProgramm::slotReady);
+    connect(ui->pbStopTest, &QPushButton::clicked, this, &QWidget::close);
+
+    ui->stackedWidget->setCurrentIndex(0);
+    recording = false;
+    inputDeviceInfo = QMediaDevices::defaultAudioInput();
+    readBuffer.resize(96000);
+    startAudioInput();
+
+    for (QProgressBar *bar : {ui->progressBar, ui->progressBar_4, ui->progressBar_7, ui->progressBar_8,
+                              ui->progressBar_10, ui->progressBar_12, ui->progressBar_14,
+                              ui->progressBar_18, ui->progressBar_21})
+        connect(this, &TreiningProgramm::signalSetNewAudioLevel, bar, &QProgressBar::setValue);
+}
+
+TreiningProgramm::~TreiningProgramm()
+{
+    delete ui;
+}
+
+int TreiningProgramm::init()
+{
+    serverUrl = m_build.baseUrl;
+    setWindowTitle(m_build.title);
+    connect(&downloadManager, &DownloadManager::signalDownloadComplete, this,
+            &TreiningProgramm::slotDownloadComplete);
+    connect(&downloadManager, &DownloadManager::signalDownloadError, this,
+            &TreiningProgramm::slotDownloadError);
+
+    const QString url = TrainerPaths::settingsUrl(serverUrl);
+    if (fetchFile(url) < 0)
+        return -1;
+
+    // Replaced whole or not at all: a short write must not leave a cut
+    // description behind to be read as the real one.
+    const QString path = m_programFolder + QLatin1String("/settings.ini");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -2;
+    file.write(downloadedFiles.value(url));
+    if (!file.commit())
+        return -2;
+
+    const int count = TestDescription::variantCount(path);
+    for (int i = 1; i <= count; ++i)
+        ui->listWidget->addItem(QStringLiteral("Вариант №%1").arg(i));
+    return 1;
+}
+
+int TreiningProgramm::fetchFile(const QString &url)
+{
+    // One fetch at a time: the completion flags are shared.
+    if (m_fetching || m_closing)
+        return -1;
+    downloadDone = false;
+    downloadFailed = false;
+    m_fetchUrl = url;
+    m_fetching = true;
+    downloadManager.startDownload(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode));
+
+    while (!downloadDone && !downloadFailed && !m_closing) {
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        // A loop that does not run its 100 ms means the application is quitting.
+        if (loop.exec() != 0)
+            m_closing = true;
+    }
+    m_fetching = false;
+
+    if (m_closing) {
+        downloadManager.abortAll();
+        return -1;
+    }
+    if (downloadFailed) {
+        TrainerMessages::critical(errorTitle,
+                                  QStringLiteral("Ошибка при загрузке данных с сервера! (%1)").arg(downloadError));
+        return -1;
+    }
+    return 0;
+}
+
+bool TreiningProgramm::loadVariant(int n)
+{
+    const TestDescription::Variant v =
+        TestDescription::readVariant(m_programFolder + QLatin1String("/settings.ini"), n);
+    for (int i = 0; i < 4; ++i) {
+        questionTime[i] = v.questionTime[i];
+        answerTime[i] = v.answerTime[i];
+    }
+    for (int i = 0; i < 12; ++i)
+        pictureNames[i] = v.pictureNames[i];
+
+    loadingBar.setWindowTitle(QStringLiteral("Загрузка файлов..."));
+    loadingBar.setValue(0);
+    loadingBar.setMaximum(0);
+
+    QString urls[12];
+    for (int i = 0; i < 12; ++i) {
+        // A picture name names a file in the server's Data folder, nothing else.
+        if (!TrainerPaths::isAcceptablePictureName(pictureNames[i])) {
+            TrainerMessages::critical(
+                errorTitle, QStringLiteral("Ошибка при загрузке данных с сервера! (%1)")
+                                .arg(QStringLiteral("недопустимое имя файла \"%1\"").arg(pictureNames[i])));
+            return false;
+        }
+        urls[i] = TrainerPaths::pictureUrl(serverUrl, pictureNames[i]);
+        if (fetchFile(urls[i]) < 0)
+            return false;
+    }
+
+    const QByteArray format = v.pictureFormat();
+    for (int i = 0; i < 12; ++i) {
+        pictures[i] = QPixmap();
+        pictures[i].loadFromData(downloadedFiles.value(urls[i]), format.constData());
+    }
+
+    QLabel *const labels[12] = {ui->lblTask1Image1, ui->lblTask2Image1, ui->lblTask3Image1,
+                                ui->lblTask4Image1, ui->lblTask1Image2, ui->lblTask2Image2,
+                                ui->lblTask2Image3, ui->lblTask2Image4, ui->lblTask2Image5,
+                                ui->lblTask2Image6, ui->lblTask3Image2, ui->lblTask4Image2};
+    for (int i = 0; i < 12; ++i)
+        labels[i]->setPixmap(pictures[i]);
+
+    QProgressBar *const questionBars[4] = {ui->progressBar_2, ui->progressBar_5, ui->progressBar_16,
+                                           ui->progressBar_19};
+    QLabel *const questionLabels[4] = {ui->label_10, ui->label_15, ui->label_38, ui->label_46};
+    for (int i = 0; i < 4; ++i)
+        questionBars[i]->setMaximum(questionTime[i]);
+    for (int i = 0; i < 4; ++i)
+        questionBars[i]->setValue(questionTime[i]);
+    for (int i = 0; i < 4; ++i)
+        questionLabels[i]->setText(formatTime(questionTime[i]));
+
+    // Answer bars in page order; Task 2's time serves its five answers.
+    QProgressBar *const answerBars[8] = {ui->progressBar_3,  ui->progressBar_6,  ui->progressBar_9,
+                                         ui->progressBar_11, ui->progressBar_13, ui->progressBar_15,
+                                         ui->progressBar_17, ui->progressBar_20};
+    QLabel *const answerLabels[8] = {ui->label_12, ui->label_18, ui->label_23, ui->label_27,
+                                     ui->label_31, ui->label_35, ui->label_42, ui->label_49};
+    const int answerTask[8] = {0, 1, 1, 1, 1, 1, 2, 3};
+    for (int i = 0; i < 8; ++i)
+        answerBars[i]->setMaximum(answerTime[answerTask[i]]);
+    for (int i = 0; i < 8; ++i)
+        answerBars[i]->setValue(answerTime[answerTask[i]]);
+    for (int i = 0; i < 8; ++i)
+        answerLabels[i]->setText(formatTime(answerTime[answerTask[i]]));
+    return true;
+}
+
+QString TreiningProgramm::formatTime(int seconds)
+{
+    return TrainerPaths::formatTime(seconds);
+}
+
+void TreiningProgramm::slotToPage2()
+{
+    if (m_loading || m_closing)
+        return;
+    if (!ui->listWidget->currentItem()) {
+        TrainerMessages::critical(errorTitle, QStringLiteral("Вы не выбрали вариант теста!"));
+        return;
+    }
+    connect(&downloadManager, &DownloadManager::signalDownloadProgress, this,
+            &TreiningProgramm::slotDownloadProgress, Qt::UniqueConnection);
+
+    // The first page waits while the variant loads: a second "Далее" or a
+    // changed choice would start a second load inside this one.
+    m_loading = true;
+    ui->page->setEnabled(false);
+    loadingBar.setFixedWidth(400);
+    loadingBar.setTextVisible(false);
+    loadingBar.setValue(0);
+    loadingBar.show();
+
+    const int n = ui->listWidget->currentRow() + 1;
+    const bool ok = loadVariant(n);
+
+    loadingBar.hide();
+    ui->page->setEnabled(true);
+    m_loading = false;
+    if (m_closing)
+        return;
+    if (!ok) {
+        TrainerMessages::critical(
+            errorTitle, QStringLiteral("Произошла ошибка при загрузке данных для выбранного варианта теста!"));
+        return;
+    }
+
+    // The answers must have somewhere to go before the test may start.
+    const QString folder = TrainerPaths::resultsFolder(m_programFolder, ui->leFIO->text(), n,
+                                                       QDateTime::currentDateTime());
+    if (!QDir().mkpath(folder)) {
+        TrainerMessages::critical(
+            errorTitle, QStringLiteral("Не удалось создать папку для ваших ответов:\n%1").arg(folder));
+        return;
+    }
+    resultsFolder = folder;
+    ui->stackedWidget->setCurrentIndex(1);
+    ui->leResultsFolder->setText(resultsFolder);
+}
+
+void TreiningProgramm::slotDownloadComplete(QString fileUrl, QByteArray downloadFile)
+{
+    downloadedFiles[fileUrl] = downloadFile;
+    // Callers look the body up by the text they asked for, which the URL
+    // parser may have written differently.
+    if (m_fetching && fileUrl != m_fetchUrl)
+        downloadedFiles[m_fetchUrl] = downloadFile;
+    downloadDone = true;
+}
+
+void TreiningProgramm::slotDownloadError(QString errDescr)
+{
+    downloadError = errDescr;
+    downloadFailed = true;
+}
+
+void TreiningProgramm::slotDownloadProgress(qint64, qint64) {}
+
+void TreiningProgramm::closeEvent(QCloseEvent *event)
+{
+    // A wait in progress gives up; the loading window must not keep the
+    // program alive once the main window has gone.
+    if (m_fetching) {
+        m_closing = true;
+        downloadManager.abortAll();
+    }
+    loadingBar.hide();
+    QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Test flow. Not yet: the countdown, recording and playback; the pages can be
+// walked through with the buttons.
+
+void TreiningProgramm::startAudioInput()
+{
+    sampleRate = 44100;
+    channels = 2;
+}
+
+void TreiningProgramm::slotAudioReadyRead() {}
+
+void TreiningProgramm::writeWavFile(const QString &path)
+{
+    Q_UNUSED(path);
+    recordBuffer.clear();
+}
+
+void TreiningProgramm::slotStartSoundTest()
+{
+    recording = true;
+    ui->pbStartSoundTest->setEnabled(false);
+    ui->pbStopSoundTest->setEnabled(true);
+}
+
+void TreiningProgramm::slotStopSoundTest()
+{
+    recording = false;
+    ui->pbStartSoundTest->setEnabled(true);
+    ui->pbStopSoundTest->setEnabled(false);
+    ui->pbCheckTestRecord->setEnabled(true);
+    writeWavFile(resultsFolder + QLatin1String("Test.wav"));
+}
+
+void TreiningProgramm::playResult(const QString &fileName)
+{
+    Q_UNUSED(fileName);
+}
+
+void TreiningProgramm::slotCheckTestRecord() { playResult(QStringLiteral("Test.wav")); }
+void TreiningProgramm::slotCheckTask1Record() { playResult(QStringLiteral("Task1.wav")); }
+void TreiningProgramm::slotCheckTask21Record() { playResult(QStringLiteral("Task2_1.wav")); }
+void TreiningProgramm::slotCheckTask22Record() { playResult(QStringLiteral("Task2_2.wav")); }
+void TreiningProgramm::slotCheckTask23Record() { playResult(QStringLiteral("Task2_3.wav")); }
+void TreiningProgramm::slotCheckTask24Record() { playResult(QStringLiteral("Task2_4.wav")); }
+void TreiningProgramm::slotCheckTask25Record() { playResult(QStringLiteral("Task2_5.wav")); }
+void TreiningProgramm::slotCheckTask3Record() { playResult(QStringLiteral("Task3.wav")); }
+void TreiningProgramm::slotCheckTask4Record() { playResult(QStringLiteral("Task4.wav")); }
+
+void TreiningProgramm::slotToPage3()
+{
+    recording = false;
+    recordBuffer.clear();
+    ui->stackedWidget->setCurrentIndex(2);
+    QFile::remove(resultsFolder + QLatin1String("Test.wav"));
+}
+
+void TreiningProgramm::slotStartTest()
+{
+    ui->stackedWidget->setCurrentIndex(3);
+    stage = Task1Preparation;
+    timerId = 0;
+}
+
+void TreiningProgramm::slotReady()
+{
+    QPushButton *const buttons[12] = {ui->pbTask1Ready,  ui->pbTask1Ready2, ui->pbTask2Ready,
+                                      ui->pbTask2Ready2, ui->pbTask2Ready3, ui->pbTask2Ready4,
+                                      ui->pbTask2Ready5, ui->pbTask2Ready6, ui->pbTask3Ready,
+                                      ui->pbTask3Ready2, ui->pbTask4Ready,  ui->pbTask4Ready2};
+    auto *sender = qobject_cast<QPushButton *>(QObject::sender());
+    for (int i = 0; i < 12; ++i) {
+        if (buttons[i] == sender) {
+            endStage(i + 1);
+            return;
+        }
+    }
+}
+
+void TreiningProgramm::endStage(int finished)
+{
+    ui->stackedWidget->setCurrentIndex(finished + 3);
+    if (finished < Task4Answer)
+        stage = finished + 1;
+}
+
+void TreiningProgramm::timerEvent(QTimerEvent *event)
+{
+    QMainWindow::timerEvent(event);
+}
+
+void TreiningProgramm::slotOpenResultsFolder() {}

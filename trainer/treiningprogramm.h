@@ -1,0 +1,127 @@
+#pragma once
+
+#include "downloadmanager.h"
+#include "trainerbuild.h"
+
+#include <QAudioDevice>
+#include <QByteArray>
+#include <QMainWindow>
+#include <QMap>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QString>
+
+class QAudioSource;
+class QCloseEvent;
+class QIODevice;
+class QTimerEvent;
+class TreiningProgrammClass;
+
+// The trainer's one window: name and variant, microphone check, twelve timed
+// stages and the results. One attempt per run.
+class TreiningProgramm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The value of `stage`; stage s shows the page with index s + 2.
+    enum TestStage {
+        Task1Preparation = 1,
+        Task1Answer,
+        Task2Preparation,
+        Task21Answer,
+        Task22Answer,
+        Task23Answer,
+        Task24Answer,
+        Task25Answer,
+        Task3Preparation,
+        Task3Answer,
+        Task4Preparation,
+        Task4Answer
+    };
+
+    explicit TreiningProgramm(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~TreiningProgramm() override;
+
+    // Which content server and title; set before init().
+    void setBuild(const TrainerBuild &build) { m_build = build; }
+    // The folder that holds "settings.ini" and "Results" (default: the program's folder).
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    QString programFolder() const { return m_programFolder; }
+
+    // Downloads the test description, stores it and lists the variants.
+    // 1 on success, -1 when the download failed, -2 when it cannot be stored.
+    int init();
+    // Downloads one URL and waits for it: 0 on success (the body is in
+    // downloadedFiles under url), -1 on failure (after the message).
+    int fetchFile(const QString &url);
+    // Reads variant n (from 1) and downloads its twelve pictures.
+    bool loadVariant(int n);
+    static QString formatTime(int seconds);
+
+    void startAudioInput();
+    void writeWavFile(const QString &path);
+
+    TreiningProgrammClass *ui;
+    QString serverUrl;
+    DownloadManager downloadManager;
+    bool downloadDone;
+    bool downloadFailed;
+    QString downloadError;
+    QMap<QString, QByteArray> downloadedFiles;
+    int questionTime[4];
+    int answerTime[4];
+    QString pictureNames[12];
+    QPixmap pictures[12];
+    QProgressBar loadingBar;
+    int stage;
+    int timerId;
+    QAudioDevice inputDeviceInfo;
+    QAudioSource *audioInput;
+    QIODevice *audioStream;
+    QByteArray readBuffer;
+    QByteArray recordBuffer;
+    bool recording;
+    QString resultsFolder;
+    int sampleRate;
+    qint16 channels;
+
+signals:
+    void signalSetNewAudioLevel(int level);
+
+public slots:
+    void slotStartSoundTest();
+    void slotStopSoundTest();
+    void slotCheckTestRecord();
+    void slotCheckTask1Record();
+    void slotCheckTask21Record();
+    void slotCheckTask22Record();
+    void slotCheckTask23Record();
+    void slotCheckTask24Record();
+    void slotCheckTask25Record();
+    void slotCheckTask3Record();
+    void slotCheckTask4Record();
+    void slotToPage2();
+    void slotToPage3();
+    void slotStartTest();
+    void slotReady();
+    void slotAudioReadyRead();
+    void slotOpenResultsFolder();
+    void slotDownloadComplete(QString fileUrl, QByteArray downloadFile);
+    void slotDownloadError(QString errDescr);
+    void slotDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void endStage(int finished);
+    void playResult(const QString &fileName);
+
+    TrainerBuild m_build;
+    QString m_programFolder;
+    QString m_fetchUrl;      // the text the running fetch was asked for
+    bool m_fetching = false;
+    bool m_loading = false;  // a variant is loading
+    bool m_closing = false;  // the window was closed; waits give up
+};
