@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "courseerror.h"
+#include "coursescheme.h"
 #include "intro.h"
 #include "main.h"
 #include "multi.h"
@@ -12,9 +13,48 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace {
+
+QString &titleStore()
+{
+    static QString title;
+    return title;
+}
+
+ExceptionHook &hookStore()
+{
+    static ExceptionHook hook;
+    return hook;
+}
+
+} // namespace
+
+QString applicationTitle()
+{
+    const QString &t = titleStore();
+    return t.isNull() ? QCoreApplication::applicationName() : t;
+}
+
+void resetApplicationTitle()
+{
+    titleStore() = QString();
+}
+
+void setApplicationTitle(const QString &title)
+{
+    // A null text means "unset"; the course's title may well be empty.
+    titleStore() = title.isNull() ? QStringLiteral("") : title;
+}
+
+void setExceptionHook(ExceptionHook hook) { hookStore() = std::move(hook); }
+
 void showException(const QString &text)
 {
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), text);
+    if (const ExceptionHook &hook = hookStore()) {
+        hook(applicationTitle(), text);
+        return;
+    }
+    QMessageBox::critical(nullptr, applicationTitle(), text);
 }
 
 void runHandler(const std::function<void()> &handler)
@@ -52,9 +92,17 @@ void destroyCourseWindows()
 
 int runReadingCourse(int argc, char *argv[])
 {
+    // The page engine needs these before the application object exists.
+    CourseScheme::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    runHandler([] { createCourseWindows(); });
-    if (MainFrm) {
+    bool created = false;
+    runHandler([&created] {
+        createCourseWindows();
+        created = true;
+    });
+    // A window that could not be made ends the program after the message.
+    if (created) {
         MainFrm->show();
         app.exec();
     }

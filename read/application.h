@@ -10,7 +10,8 @@ class QWidget;
 int runReadingCourse(int argc, char *argv[]);
 
 // Creates the seven windows (MainFrm first) without showing them; used by the
-// entry point and by tests. Deletes nothing: the windows live until exit.
+// entry point and by tests. A window whose constructor fails leaves the ones
+// made before it. Deletes nothing: the windows live until exit.
 void createCourseWindows();
 void destroyCourseWindows();
 
@@ -19,3 +20,15 @@ void destroyCourseWindows();
 void runHandler(const std::function<void()> &handler);
 // Shows an exception text the way the application object does.
 void showException(const QString &text);
+
+// The application's title: the caption of its error message boxes. Until the
+// course sets it, the program's name.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+// Back to the program's name (tests).
+void resetApplicationTitle();
+
+// Replaces the error message box (tests): the hook gets the box's title and
+// text. An empty hook brings the message box back.
+using ExceptionHook = std::function<void(const QString &title, const QString &text)>;
+void setExceptionHook(ExceptionHook hook);

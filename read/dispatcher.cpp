@@ -1,5 +1,230 @@
+#include "dispatcher.h"
+
+#include "application.h"
+#include "coursefiles.h"
+#include "coursetext.h"
 #include "main.h"
+#include "mediaplayer.h"
+#include "multi.h"
+#include "pagecontrol.h"
+#include "sortexercise.h"
+#include "sortfrm.h"
+#include "strconv.h"
+#include "viewtxt.h"
+#include "worktxt.h"
+
+#include <QMessageBox>
+#include <QSlider>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+Dispatcher::ShowHook &showHook()
+{
+    static Dispatcher::ShowHook hook;
+    return hook;
+}
+
+Dispatcher::MessageHook &messageHook()
+{
+    static Dispatcher::MessageHook hook;
+    return hook;
+}
+
+void showModal(QDialog *window)
+{
+    if (showHook())
+        showHook()(window);
+    else
+        window->exec();
+}
+
+void showMessage(const QString &text)
+{
+    if (messageHook())
+        messageHook()(text);
+    else
+        QMessageBox::information(nullptr, applicationTitle(), text);
+}
+
+// Sets a track bar's maximum the way the course's track bar does: a maximum
+// below the minimum is ignored.
+void setTrackBarMax(QSlider *bar, int max)
+{
+    if (max >= bar->minimum())
+        bar->setMaximum(max);
+}
+
+QString countdownCaption(int seconds)
+{
+    return QStringLiteral("Time countdown: ") + QString::number(seconds) + QStringLiteral(" seconds");
+}
+
+} // namespace
+
+namespace Dispatcher {
+void setShowHook(ShowHook hook) { showHook() = std::move(hook); }
+void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
+} // namespace Dispatcher
 
 void TMainFrm::m22Click()
 {
+    // Reset: the track bars first, so a previous lesson's change handling runs
+    // while its players are still open.
+    WorkTxtFrm->TrackBar1->setValue(0);
+    ViewTxtFrm->TrackBar1->setValue(0);
+    ViewTxtFrm->MediaPlayer1->Close();
+    ViewTxtFrm->MediaPlayer2->Close();
+    WorkTxtFrm->MediaPlayer1->Close();
+    m2->hide();
+    WorkTxtFrm->TrackBar1->setEnabled(true);
+    ViewTxtFrm->TrackBar1->setEnabled(true);
+    ViewTxtFrm->Timer1->stop();
+    ViewTxtFrm->Timer2->stop();
+    WorkTxtFrm->Timer1->stop();
+    WorkTxtFrm->c->show();
+    WorkTxtFrm->caa->show();
+    ViewTxtFrm->FreeRecording = false;
+    frmSort->Label1->hide();
+
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+
+    const QString code = TypeList.line(row);
+    const QString textDir = BaseDir + QStringLiteral("\\data\\text\\");
+    const QString marksDir = BaseDir + QStringLiteral("\\data\\marks\\");
+    const QString soundDir = BasePath + QStringLiteral("data\\sound\\");
+    const QString tempWav = BaseDir + QStringLiteral("\\data\\temp.wav");
+    const QString emptyWav = BaseDir + QStringLiteral("\\data\\empty.wav");
+
+    // Listening and recording window.
+    if (code == "1" || code == "3" || code == "11" || code == "8") {
+        TViewTxtFrm *w = ViewTxtFrm;
+        const bool listening = code == "1";
+        w->BaseDir = BaseDir;
+        w->LessonType = code;
+        w->setWindowTitle(TitleList.line(row));
+        if (!listening)
+            copyFileOver(emptyWav, tempWav);
+        w->m11->setHint(listening ? QStringLiteral("Play") : QStringLiteral("Start record"));
+        w->m33->setHint(listening ? QStringLiteral("Stop") : QStringLiteral("Stop record"));
+        w->CppWebBrowser1->Navigate(textDir + TextList.line(row));
+        if (code != "8")
+            w->Marks.loadFromFile(marksDir + MarksList.line(row));
+        w->Timer1->stop();
+        w->CurrentLine = 1;
+        w->LastHighlighted = 1;
+        w->PositionMs = 0;
+        if (code != "8") {
+            setTrackBarMax(w->TrackBar1, w->Marks.count() - 1);
+        } else {
+            w->SecondsLeft = StrToInt(TimeList.line(row));
+            setTrackBarMax(w->TrackBar1, static_cast<int>(std::trunc(w->SecondsLeft)));
+        }
+        w->MediaPlayer1->FileName = listening ? soundDir + SoundList.line(row) : tempWav;
+        w->MediaPlayer1->Open();
+        if (code == "11") {
+            w->MediaPlayer2->FileName = soundDir + SoundList.line(row);
+            w->MediaPlayer2->Open();
+        }
+        w->DocumentReady = 0;
+        w->Paused = 0;
+        w->RecordingSaved = 0;
+        w->m22->setHint(QStringLiteral("Pause"));
+        w->RecordMode = listening ? 0 : 1;
+        w->PlayAlong = code == "11" ? 1 : 0;
+        w->TrackBar1->setEnabled(listening);
+        w->TrackBar1->setValue(0);
+        if (code == "8")
+            w->FreeRecording = true;
+        showModal(w);
+    }
+
+    // Text and translation window.
+    if (code == "2" || code == "4") {
+        TWorkTxtFrm *w = WorkTxtFrm;
+        const bool playback = code == "4";
+        w->BaseDir = BaseDir;
+        w->LessonType = code;
+        if (playback) {
+            w->c->hide();
+            w->caa->hide();
+        }
+        w->setWindowTitle(TitleList.line(row));
+        w->CppWebBrowser1->Navigate(textDir + TextList.line(row));
+        w->CppWebBrowser2->Navigate(textDir + TransList.line(row));
+        if (playback)
+            w->Marks.loadFromFile(BaseDir + QStringLiteral("\\data\\umarks.txt"));
+        else
+            w->Marks.loadFromFile(marksDir + MarksList.line(row));
+        if (playback && w->Marks.count() == 0) {
+            showMessage(QStringLiteral("Sound file empty."));
+            return;
+        }
+        w->Timer1->stop();
+        w->CurrentLine = 1;
+        w->LastHighlighted = 1;
+        w->PositionMs = 0;
+        setTrackBarMax(w->TrackBar1, w->Marks.count() - 1);
+        w->MediaPlayer1->FileName = playback ? tempWav : soundDir + SoundList.line(row);
+        w->MediaPlayer1->Open();
+        w->setTextPaneWidth((w->outerWidth() - w->Image1->width() - w->Image2->width() - 6) / 2);
+        w->DocumentReady = 0;
+        w->TranslationReady = 0;
+        w->Paused = 0;
+        w->CyclePlaying = 0;
+        w->UnitButtonState = 0;
+        w->m22->setHint(QStringLiteral("Pause"));
+        w->caa->setHint(QStringLiteral("Begin unit"));
+        w->LoadUnitButtonPictures(0);
+        w->TrackBar1->setValue(0);
+        if (playback)
+            w->TrackBar1->setEnabled(false);
+        showModal(w);
+    }
+
+    // Choice test and free-text page. A limit of 0 or below means no time
+    // limit: no countdown runs, so the page can be checked or saved any time.
+    if (code == "5" || code == "6" || code == "7") {
+        TMultiFrm *w = MultiFrm;
+        if (code == "6")
+            w->Label1->hide();
+        w->setWindowTitle(TitleList.line(row));
+        w->Mode = code == "5" ? QStringLiteral("multi") : QStringLiteral("txt");
+        w->CppWebBrowser1->Navigate(textDir + TextList.line(row));
+        w->Timer1->stop();
+        w->SecondsLeft = StrToInt(TimeList.line(row));
+        if (w->SecondsLeft > 0) {
+            w->Timer1->start();
+            w->Label1->show();
+            w->Label1->setText(countdownCaption(w->SecondsLeft));
+        }
+        showModal(w);
+    }
+
+    // Sort exercise.
+    if (code == "9") {
+        TfrmSort *w = frmSort;
+        w->setWindowTitle(TitleList.line(row));
+        w->ListBox1->clear();
+        w->ListBox2->clear();
+        w->ListBox3->clear();
+        const QStringList lines = readCourseLines(textDir + TextList.line(row));
+        w->ExpectedItems2.clear();
+        w->ExpectedItems3.clear();
+        const SortExercise::Sections sections = SortExercise::split(lines);
+        w->ListBox1->addItems(sections.pool);
+        w->ExpectedItems2 = sections.expected2;
+        w->ExpectedItems3 = sections.expected3;
+        w->Timer1->stop();
+        w->SecondsLeft = StrToInt(TimeList.line(row));
+        if (w->SecondsLeft > 0) {
+            w->Timer1->start();
+            w->Label1->show();
+            w->Label1->setText(countdownCaption(w->SecondsLeft));
+        }
+        showModal(w);
+    }
 }

@@ -1,6 +1,7 @@
 #include "framedform.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -9,9 +10,12 @@ Picture::Picture(QWidget *parent) : QLabel(parent)
     setScaledContents(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMouseTracking(true);
+    setContentsMargins(0, 0, 0, 0);
 }
 
 void Picture::setPicture(const QPixmap &pixmap) { setPixmap(pixmap); }
+
+QPixmap Picture::picture() const { return pixmap(); }
 
 void Picture::mouseMoveEvent(QMouseEvent *event)
 {
@@ -19,18 +23,19 @@ void Picture::mouseMoveEvent(QMouseEvent *event)
     QLabel::mouseMoveEvent(event);
 }
 
-void Picture::mousePressEvent(QMouseEvent *event)
+void Picture::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    // A click is a left press and release over the picture.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
-    QLabel::mousePressEvent(event);
+    QLabel::mouseReleaseEvent(event);
 }
 
 HotSpot::HotSpot(QWidget *parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 void HotSpot::mouseMoveEvent(QMouseEvent *event)
@@ -48,6 +53,7 @@ void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 
 FramedForm::FramedForm(QWidget *parent) : QDialog(parent)
 {
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_outer->setSpacing(0);
@@ -84,6 +90,18 @@ FramedForm::FramedForm(QWidget *parent) : QDialog(parent)
     setPanel2Size(976, 84);
 }
 
+Picture *FramedForm::highlight(int k) const
+{
+    Picture *const all[] = {m1, m2, m3, m4, m5};
+    return k >= 1 && k <= 5 ? all[k - 1] : nullptr;
+}
+
+HotSpot *FramedForm::hotSpot(int k) const
+{
+    HotSpot *const all[] = {m11, m22, m33, m44, m55};
+    return k >= 1 && k <= 5 ? all[k - 1] : nullptr;
+}
+
 void FramedForm::createButtons(QWidget *panel, int count)
 {
     Picture **highlights[] = {&m1, &m2, &m3, &m4, &m5};
@@ -109,26 +127,45 @@ void FramedForm::showOnly(Picture *shown, std::initializer_list<Picture *> all)
             p->hide();
 }
 
-void FramedForm::setOuterWidth(int width)
+void FramedForm::keyPressEvent(QKeyEvent *event)
 {
-    // The layout numbers give outer sizes; our frame is drawn by the window
-    // manager, so the client width stands for the outer width.
-    setFixedWidth(width);
+    // A dialog closes on Escape; these windows do not.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
+void FramedForm::setOuterWidth(int width) { setFixedWidth(width); }
 void FramedForm::setOuterHeight(int height) { setFixedHeight(height); }
-
 int FramedForm::outerWidth() const { return width(); }
 int FramedForm::outerHeight() const { return height(); }
 
-void FramedForm::setPanel1Size(int width, int height)
+void FramedForm::setPanel1Width(int width) { Image3->resize(width, Image3->height()); }
+
+void FramedForm::setPanel1Height(int height)
 {
     Panel1->setFixedHeight(height);
-    Image3->setGeometry(0, 0, width, height);
+    Image3->resize(Image3->width(), height);
+}
+
+void FramedForm::setPanel2Width(int width) { Image4->resize(width, Image4->height()); }
+
+void FramedForm::setPanel2Height(int height)
+{
+    Panel2->setFixedHeight(height);
+    Image4->resize(Image4->width(), height);
+}
+
+void FramedForm::setPanel1Size(int width, int height)
+{
+    setPanel1Width(width);
+    setPanel1Height(height);
 }
 
 void FramedForm::setPanel2Size(int width, int height)
 {
-    Panel2->setFixedHeight(height);
-    Image4->setGeometry(0, 0, width, height);
+    setPanel2Width(width);
+    setPanel2Height(height);
 }

@@ -4,26 +4,31 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QHBoxLayout;
 class QVBoxLayout;
 
-// A picture of the skin. An empty picture shows nothing (designed state).
+// A picture of the skin. An empty picture shows nothing (designed state). The
+// picture is drawn at its own size from the top-left corner, never stretched.
 class Picture : public QLabel
 {
     Q_OBJECT
 public:
     explicit Picture(QWidget *parent = nullptr);
     void setPicture(const QPixmap &pixmap);
+    QPixmap picture() const;
 Q_SIGNALS:
     void mouseMoved();
     void clicked();
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 // The see-through part of an image button that takes the mouse: hand cursor,
-// tooltip from its hint, click and move signals.
+// tooltip from its hint, click and move signals. It paints nothing, so the
+// button drawn into the panel's picture (or its highlight) shows through.
 class HotSpot : public QWidget
 {
     Q_OBJECT
@@ -62,20 +67,35 @@ public:
     Picture *m1 = nullptr, *m2 = nullptr, *m3 = nullptr, *m4 = nullptr, *m5 = nullptr;
     HotSpot *m11 = nullptr, *m22 = nullptr, *m33 = nullptr, *m44 = nullptr, *m55 = nullptr;
 
-    // Outer size, frame included, as the layout numbers give it.
+    // Highlight k (1..5) and hot spot k, or nullptr when the window lacks it.
+    Picture *highlight(int k) const;
+    HotSpot *hotSpot(int k) const;
+
+    // Outer size, frame included, as the layout numbers give it. The frame is
+    // drawn by the window manager, so the widget's own size stands for it.
     void setOuterWidth(int width);
     void setOuterHeight(int height);
     int outerWidth() const;
     int outerHeight() const;
 
+    void setPanel1Width(int width);
+    void setPanel1Height(int height);
+    void setPanel2Width(int width);
+    void setPanel2Height(int height);
     void setPanel1Size(int width, int height);
     void setPanel2Size(int width, int height);
+    int panel1Width() const { return Image3->width(); }
+    int panel2Width() const { return Image4->width(); }
+
+    // Shows highlight `shown` (may be nullptr) when hidden and hides the other
+    // given ones: the hover rule of the windows with several highlights.
+    static void showOnly(Picture *shown, std::initializer_list<Picture *> all);
 
 protected:
     // Creates the highlights and hot spots 1..count in the given panel.
     void createButtons(QWidget *panel, int count);
-    // Shows highlight `shown` (may be nullptr) and hides the other given ones.
-    static void showOnly(Picture *shown, std::initializer_list<Picture *> all);
+    // Course windows are closed by their buttons or the title bar only.
+    void keyPressEvent(QKeyEvent *event) override;
 
     QVBoxLayout *m_outer;
     QHBoxLayout *m_middle;

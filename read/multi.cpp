@@ -1,9 +1,242 @@
 #include "multi.h"
 
+#include "ansitext.h"
+#include "application.h"
+#include "courseerror.h"
+#include "main.h"
+#include "pagecontrol.h"
+#include "platform.h"
+#include "shell.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+
 TMultiFrm *MultiFrm = nullptr;
+
+namespace {
+
+void writeAnswerFile(const QString &path, const QByteArray &bytes)
+{
+    // Written beside the target and renamed over it, so a failed write never
+    // leaves a truncated earlier answer behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(bytes) != bytes.size()
+        || !file.commit()) {
+        file.cancelWriting();
+        throw CourseError(QStringLiteral("Cannot create file %1").arg(path), CourseError::Kind::FileOpen);
+    }
+}
+
+} // namespace
 
 TMultiFrm::TMultiFrm(QWidget *parent) : FramedForm(parent)
 {
     setObjectName("MultiFrm");
+    setOuterWidth(934);
+    setOuterHeight(619);
+
+    Label1 = new QLabel(QStringLiteral("Осталось 0 сек"), Panel1);
+    Label1->setObjectName("Label1");
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setGeometry(24, 24, 600, Label1->sizeHint().height());
+    Label1->raise();
+
+    CppWebBrowser1 = Platform::current().createPageControl(Panel3);
+    CppWebBrowser1->setObjectName("CppWebBrowser1");
+    auto *pageLayout = new QVBoxLayout(Panel3);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(CppWebBrowser1->widget());
+    // A new page makes an answer still on its way from the old one meaningless.
+    connect(CppWebBrowser1, &PageControl::DocumentComplete, this, [this] {
+        ++m_generation;
+        m_checkPending = false;
+    });
+
     createButtons(Panel2, 5);
+    m22->hide();   // no action in this window
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { runHandler([this] { Timer1Timer(); }); });
+
+    connect(m11, &HotSpot::clicked, this, [this] { runHandler([this] { m11Click(); }); });
+    connect(m33, &HotSpot::clicked, this, [this] { runHandler([this] { m33Click(); }); });
+    connect(m44, &HotSpot::clicked, this, [this] { runHandler([this] { m44Click(); }); });
+    connect(m55, &HotSpot::clicked, this, [this] { runHandler([this] { m55Click(); }); });
+
+    messageBox = [](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+        box.exec();
+    };
+    saveDialog = [this](const QString &offered) { return runSaveDialog(offered); };
+}
+
+void TMultiFrm::setVisible(bool visible)
+{
+    if (!visible) {
+        Timer1->stop();
+        ++m_generation;
+        m_checkPending = false;
+    } else if (!isVisible() && MainFrm && MainFrm != parentWidget() && MainFrm->isVisible()) {
+        // Opens centred on the main window.
+        move(MainFrm->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    FramedForm::setVisible(visible);
+}
+
+void TMultiFrm::m11Click()
+{
+    if (SecondsLeft > 0 && !Timer1->isActive())
+        Timer1->start();
+}
+
+void TMultiFrm::m33Click()
+{
+    check(false);
+}
+
+void TMultiFrm::m44Click()
+{
+    // The help page of the lesson type of the entry that opened this lesson.
+    if (!MainFrm)
+        return;
+    const QString type = MainFrm->TypeList.line(MainFrm->selectedRow());
+    Platform::current().shell().open(MainFrm->BaseDir + "\\help\\help_" + type + ".htm");
+}
+
+void TMultiFrm::m55Click()
+{
+    Timer1->stop();
+    close();
+}
+
+void TMultiFrm::Timer1Timer()
+{
+    --SecondsLeft;
+    Label1->setText(QStringLiteral("Time countdown: %1 seconds").arg(SecondsLeft));
+    if (SecondsLeft == 0)
+        check(true);
+}
+
+PageDocument &TMultiFrm::document()
+{
+    PageDocument *doc = CppWebBrowser1->Document();
+    if (!doc)
+        throw CourseError(QStringLiteral("The lesson page has not loaded"), CourseError::Kind::Page);
+    return *doc;
+}
+
+void TMultiFrm::check(bool timeOut)
+{
+    // The countdown pauses while the result is shown, and no tick can start a
+    // second check meanwhile.
+    Timer1->stop();
+    if (Mode != QLatin1String("multi") && Mode != QLatin1String("txt"))
+        return;
+    if (Mode == QLatin1String("txt") && SecondsLeft < 0)
+        return;
+    // The learner's answers live in the page; one request at a time.
+    if (m_checkPending)
+        return;
+    PageDocument &doc = document();
+    m_checkPending = true;
+    const quint64 generation = m_generation;
+    QPointer<TMultiFrm> self(this);
+    if (Mode == QLatin1String("multi")) {
+        doc.fetchInputs([self, generation, timeOut](const PageDocument::Inputs &inputs) {
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_checkPending = false;
+            runHandler([&] { self->finishChoiceCheck(inputs, timeOut); });
+        });
+    } else {
+        doc.fetchMarkup([self, generation](const QString &markup) {
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_checkPending = false;
+            runHandler([&] { self->finishFreeText(markup); });
+        });
+    }
+}
+
+TMultiFrm::ChoiceResult TMultiFrm::evaluateChoices(const PageDocument::Inputs &inputs)
+{
+    ChoiceResult r;
+    // Shared by both tests and never reset: consecutive errors on options of
+    // one question count once.
+    QString lastName;
+    for (int n = 1; n <= inputs.count; ++n) {
+        const auto it = inputs.byId.constFind(QStringLiteral("q%1").arg(n));
+        if (it == inputs.byId.cend())
+            break;
+        const PageDocument::Input &el = *it;
+        if (el.rtype == QLatin1String("1") && !el.checked && el.name != lastName) {
+            ++r.errors;
+            lastName = el.name;
+        }
+        if (el.checked && el.rtype == QLatin1String("0")) {
+            if (el.name != lastName) {
+                ++r.errors;
+                lastName = el.name;
+            }
+            r.wrongFeedback.append(QStringLiteral("f%1").arg(n));
+        }
+    }
+    return r;
+}
+
+QString TMultiFrm::resultText(int errors, bool timeOut)
+{
+    if (errors == 0)
+        return QStringLiteral("All correct");
+    // The time-out form has always reported one more than it counted.
+    return QStringLiteral("Number of errors: %1").arg(timeOut ? errors + 1 : errors);
+}
+
+void TMultiFrm::finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeOut)
+{
+    const ChoiceResult r = evaluateChoices(inputs);
+    PageDocument &doc = document();
+    // A missing feedback element ends the check here, before any result.
+    for (const QString &id : r.wrongFeedback)
+        doc.setClassName(id, QStringLiteral("instext"));
+    messageBox(QStringLiteral("Results"), resultText(r.errors, timeOut));
+}
+
+void TMultiFrm::finishFreeText(const QString &markup)
+{
+    const QByteArray bytes = AnsiText::toAnsiHtml(markup) + "\r\n";
+    const QString path = saveDialog(m_saveFileName);
+    if (!path.isEmpty()) {
+        m_saveFileName = path;
+        // A file that cannot be written leaves the window open for another try.
+        writeAnswerFile(path, bytes);
+    }
+    close();
+}
+
+QString TMultiFrm::runSaveDialog(const QString &offered)
+{
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName("SaveDialog1");
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setDefaultSuffix(QStringLiteral("htm"));
+        SaveDialog1->setNameFilter(QStringLiteral("HTML (*.htm)"));
+        // The learner's own file: replaced without a question.
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (!offered.isEmpty())
+        SaveDialog1->selectFile(offered);
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return {};
+    return SaveDialog1->selectedFiles().value(0);
 }

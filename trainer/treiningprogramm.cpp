@@ -1,21 +1,28 @@
 #include "treiningprogramm.h"
 
+#include "audioblock.h"
+#include "pcmconvert.h"
 #include "testdescription.h"
 #include "trainerform.h"
 #include "trainermessages.h"
 #include "trainerpaths.h"
+#include "wavwriter.h"
 
 #include <QAudioSource>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QSaveFile>
+#include <QSoundEffect>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QUrl>
 
 namespace {
 const QString errorTitle = QStringLiteral("Ошибка");
@@ -65,6 +72,9 @@ TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
 
 TreiningProgramm::~TreiningProgramm()
 {
+    // No block may reach a half-destroyed window.
+    if (audioStream)
+        disconnect(audioStream, nullptr, this, nullptr);
     delete ui;
 }
 
@@ -280,22 +290,144 @@ void TreiningProgramm::closeEvent(QCloseEvent *event)
 }
 
 // ---------------------------------------------------------------------------
-// Test flow. Not yet: the countdown, recording and playback; the pages can be
-// walked through with the buttons.
+// Audio capture
+
+QAudioFormat TreiningProgramm::requestedFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+void TreiningProgramm::useCaptureFormat(const QAudioFormat &format)
+{
+    // The WAV header must describe the bytes that follow it: blocks are turned
+    // into 16-bit samples, and rate and channels are the device's own.
+    sampleRate = format.sampleRate();
+    channels = static_cast<qint16>(format.channelCount());
+    m_sampleFormat = format.sampleFormat();
+    m_frameBytes = qMax(1, format.bytesPerFrame());
+}
 
 void TreiningProgramm::startAudioInput()
 {
     sampleRate = 44100;
     channels = 2;
+    QAudioFormat format = requestedFormat();
+    useCaptureFormat(format);
+    // Without an input device the program runs on: no blocks, bars stand still.
+    if (inputDeviceInfo.isNull())
+        return;
+    if (!inputDeviceInfo.isFormatSupported(format)) {
+        const QAudioFormat nearest = inputDeviceInfo.preferredFormat();
+        if (!nearest.isValid() || nearest.sampleFormat() == QAudioFormat::Unknown)
+            return;
+        format = nearest;
+        useCaptureFormat(format);
+    }
+    audioInput = new QAudioSource(inputDeviceInfo, format, this);
+    audioStream = audioInput->start();
+    if (audioStream)
+        connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
 }
 
-void TreiningProgramm::slotAudioReadyRead() {}
+void TreiningProgramm::setAudioStream(QIODevice *stream, const QAudioFormat &format)
+{
+    if (audioStream)
+        disconnect(audioStream, nullptr, this, nullptr);
+    audioStream = nullptr;
+    if (audioInput) {
+        audioInput->stop();
+        delete audioInput;
+        audioInput = nullptr;
+    }
+    useCaptureFormat(format);
+    audioStream = stream;
+    if (audioStream)
+        connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
+}
+
+namespace {
+PcmConvert::Format convertFormat(QAudioFormat::SampleFormat format)
+{
+    switch (format) {
+    case QAudioFormat::UInt8:
+        return PcmConvert::Format::UInt8;
+    case QAudioFormat::Int32:
+        return PcmConvert::Format::Int32;
+    case QAudioFormat::Float:
+        return PcmConvert::Format::Float;
+    default:
+        return PcmConvert::Format::Int16;
+    }
+}
+} // namespace
+
+void TreiningProgramm::slotAudioReadyRead()
+{
+    if (!audioStream)
+        return;
+    const PcmConvert::Format format = convertFormat(m_sampleFormat);
+    const int sampleBytes = PcmConvert::bytesPerSample(format);
+    // As much as is ready, at most what fills readBuffer once converted, and
+    // whole frames only: a part frame waits for the next block, so the
+    // channels never swap places in the recording.
+    const qint64 ready = qMax<qint64>(audioStream->bytesAvailable(), audioInput ? audioInput->bytesAvailable() : 0);
+    qint64 want = qMin<qint64>(ready, readBuffer.size() / 2 * sampleBytes);
+    want -= want % m_frameBytes;
+    if (want <= 0)
+        return;
+
+    qint64 len;
+    if (format == PcmConvert::Format::Int16) {
+        len = audioStream->read(readBuffer.data(), want);
+    } else {
+        if (m_rawBuffer.size() < want)
+            m_rawBuffer.resize(readBuffer.size() / 2 * sampleBytes);
+        const qint64 raw = audioStream->read(m_rawBuffer.data(), want);
+        if (raw <= 0)
+            return;
+        const qint64 count = raw / sampleBytes;
+        PcmConvert::toInt16(format, m_rawBuffer.constData(), count, reinterpret_cast<int16_t *>(readBuffer.data()));
+        len = count * 2;
+    }
+    if (len <= 0)
+        return;
+
+    auto *samples = reinterpret_cast<int16_t *>(readBuffer.data());
+    const qint64 n = len / 2;
+    AudioBlock::smooth(samples, n);
+    if (recording) {
+        // A recording stops growing where its WAV sizes would overflow.
+        const qint64 frame = qint64(qMax<int>(1, channels)) * 2;
+        const qint64 limit = m_recordLimit - m_recordLimit % frame;
+        const qint64 room = qMax<qint64>(0, limit - recordBuffer.size());
+        const qint64 take = qMin(len, room);
+        if (take > 0)
+            recordBuffer.append(readBuffer.constData(), take);
+    }
+    emit signalSetNewAudioLevel(AudioBlock::level(samples, n));
+}
 
 void TreiningProgramm::writeWavFile(const QString &path)
 {
-    Q_UNUSED(path);
+    const bool written = WavWriter::write(path, recordBuffer, quint32(qMax(0, sampleRate)),
+                                          quint16(qMax<qint16>(0, channels)));
     recordBuffer.clear();
+    if (!written) {
+        // Told once the running handler has finished: the message box's own
+        // event loop must not deliver a tick in the middle of a stage's end.
+        QTimer::singleShot(0, this, [path] {
+            TrainerMessages::critical(errorTitle,
+                                      QStringLiteral("Не удалось записать файл с ответом:\n%1").arg(path));
+        });
+    }
 }
+
+// ---------------------------------------------------------------------------
+// Microphone check
 
 void TreiningProgramm::slotStartSoundTest()
 {
@@ -313,9 +445,30 @@ void TreiningProgramm::slotStopSoundTest()
     writeWavFile(resultsFolder + QLatin1String("Test.wav"));
 }
 
+void TreiningProgramm::slotToPage3()
+{
+    recording = false;
+    recordBuffer.clear();
+    ui->stackedWidget->setCurrentIndex(2);
+    QFile::remove(resultsFolder + QLatin1String("Test.wav"));
+}
+
+// ---------------------------------------------------------------------------
+// Playback and the results folder
+
 void TreiningProgramm::playResult(const QString &fileName)
 {
-    Q_UNUSED(fileName);
+    // A new press replaces the sound still playing; a missing file plays nothing.
+    delete m_playback;
+    auto *effect = new QSoundEffect(this);
+    effect->setSource(QUrl::fromLocalFile(resultsFolder + fileName));
+    effect->play();
+    m_playback = effect;
+}
+
+QSoundEffect *TreiningProgramm::playback() const
+{
+    return m_playback;
 }
 
 void TreiningProgramm::slotCheckTestRecord() { playResult(QStringLiteral("Test.wav")); }
@@ -328,19 +481,53 @@ void TreiningProgramm::slotCheckTask25Record() { playResult(QStringLiteral("Task
 void TreiningProgramm::slotCheckTask3Record() { playResult(QStringLiteral("Task3.wav")); }
 void TreiningProgramm::slotCheckTask4Record() { playResult(QStringLiteral("Task4.wav")); }
 
-void TreiningProgramm::slotToPage3()
+void TreiningProgramm::slotOpenResultsFolder()
 {
-    recording = false;
-    recordBuffer.clear();
-    ui->stackedWidget->setCurrentIndex(2);
-    QFile::remove(resultsFolder + QLatin1String("Test.wav"));
+#ifdef Q_OS_WIN
+    QString folder = resultsFolder;
+    folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QProcess::startDetached(QStringLiteral("explorer.exe"), {folder});
+#else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(resultsFolder));
+#endif
 }
+
+// ---------------------------------------------------------------------------
+// The test: twelve stages on one countdown
+
+namespace {
+// The WAV file of each answer stage; empty for a preparation stage.
+QString answerFile(int stage)
+{
+    switch (stage) {
+    case TreiningProgramm::Task1Answer:
+        return QStringLiteral("Task1.wav");
+    case TreiningProgramm::Task21Answer:
+        return QStringLiteral("Task2_1.wav");
+    case TreiningProgramm::Task22Answer:
+        return QStringLiteral("Task2_2.wav");
+    case TreiningProgramm::Task23Answer:
+        return QStringLiteral("Task2_3.wav");
+    case TreiningProgramm::Task24Answer:
+        return QStringLiteral("Task2_4.wav");
+    case TreiningProgramm::Task25Answer:
+        return QStringLiteral("Task2_5.wav");
+    case TreiningProgramm::Task3Answer:
+        return QStringLiteral("Task3.wav");
+    case TreiningProgramm::Task4Answer:
+        return QStringLiteral("Task4.wav");
+    default:
+        return QString();
+    }
+}
+} // namespace
 
 void TreiningProgramm::slotStartTest()
 {
     ui->stackedWidget->setCurrentIndex(3);
     stage = Task1Preparation;
-    timerId = 0;
+    timerId = startTimer(m_tickInterval, Qt::PreciseTimer);
+    m_testRunning = true;
 }
 
 void TreiningProgramm::slotReady()
@@ -360,14 +547,56 @@ void TreiningProgramm::slotReady()
 
 void TreiningProgramm::endStage(int finished)
 {
+    // Recording off, file written and the next recording on, all in this one
+    // handler: no captured block falls between two files or into both.
+    const QString file = answerFile(finished);
+    if (!file.isEmpty()) {
+        recording = false;
+        writeWavFile(resultsFolder + file);
+    }
     ui->stackedWidget->setCurrentIndex(finished + 3);
-    if (finished < Task4Answer)
-        stage = finished + 1;
+    if (finished == Task4Answer) {
+        if (m_testRunning) {
+            killTimer(timerId);
+            m_testRunning = false;
+        }
+        return;
+    }
+    stage = finished + 1;
+    if (!answerFile(stage).isEmpty())
+        recording = true;
+}
+
+void TreiningProgramm::tick()
+{
+    if (!m_testRunning || stage < Task1Preparation || stage > Task4Answer)
+        return;
+    QProgressBar *const bars[12] = {ui->progressBar_2,  ui->progressBar_3,  ui->progressBar_5,
+                                    ui->progressBar_6,  ui->progressBar_9,  ui->progressBar_11,
+                                    ui->progressBar_13, ui->progressBar_15, ui->progressBar_16,
+                                    ui->progressBar_17, ui->progressBar_19, ui->progressBar_20};
+    QLabel *const labels[12] = {ui->label_10, ui->label_12, ui->label_15, ui->label_18,
+                                ui->label_23, ui->label_27, ui->label_31, ui->label_35,
+                                ui->label_38, ui->label_42, ui->label_46, ui->label_49};
+    QProgressBar *bar = bars[stage - 1];
+    QLabel *label = labels[stage - 1];
+    // A stage without time (0 or less, or a missing key) ends at its first
+    // tick; counted down it would never reach 0.
+    if (bar->maximum() <= 0) {
+        label->setText(formatTime(0));
+        endStage(stage);
+        return;
+    }
+    bar->setValue(bar->value() - 1);
+    label->setText(formatTime(bar->value()));
+    if (bar->value() <= 0)
+        endStage(stage);
 }
 
 void TreiningProgramm::timerEvent(QTimerEvent *event)
 {
-    QMainWindow::timerEvent(event);
+    if (m_testRunning && event->timerId() == timerId)
+        tick();
+    else
+        QMainWindow::timerEvent(event);
 }
-
-void TreiningProgramm::slotOpenResultsFolder() {}

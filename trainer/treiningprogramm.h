@@ -4,16 +4,19 @@
 #include "trainerbuild.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QMainWindow>
 #include <QMap>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QString>
 
 class QAudioSource;
 class QCloseEvent;
 class QIODevice;
+class QSoundEffect;
 class QTimerEvent;
 class TreiningProgrammClass;
 
@@ -59,7 +62,24 @@ public:
     static QString formatTime(int seconds);
 
     void startAudioInput();
+    // Writes the recording buffer as a WAV file and empties the buffer; a file
+    // that cannot be written is reported once the running handler is done.
     void writeWavFile(const QString &path);
+
+    // One countdown tick: what the 1000 ms timer does each second.
+    void tick();
+    // The countdown's period (default 1000 ms); takes effect at the test's start.
+    void setTickInterval(int ms) { m_tickInterval = ms; }
+    // Takes captured blocks from stream, in the given format, instead of the
+    // input device (which is closed). Lets a test feed blocks of its own.
+    void setAudioStream(QIODevice *stream, const QAudioFormat &format);
+    // The 44100 Hz, 2 channel, 16-bit format that capture asks for.
+    static QAudioFormat requestedFormat();
+    // Most bytes one recording may hold: its WAV sizes must fit 32 bits.
+    void setRecordLimit(qint64 bytes) { m_recordLimit = bytes; }
+    qint64 recordLimit() const { return m_recordLimit; }
+    // The sound started by the last playback button, if any.
+    QSoundEffect *playback() const;
 
     TreiningProgrammClass *ui;
     QString serverUrl;
@@ -117,6 +137,7 @@ protected:
 private:
     void endStage(int finished);
     void playResult(const QString &fileName);
+    void useCaptureFormat(const QAudioFormat &format);
 
     TrainerBuild m_build;
     QString m_programFolder;
@@ -124,4 +145,12 @@ private:
     bool m_fetching = false;
     bool m_loading = false;  // a variant is loading
     bool m_closing = false;  // the window was closed; waits give up
+
+    int m_tickInterval = 1000;
+    bool m_testRunning = false; // from the test's start to the end of the last stage
+    QAudioFormat::SampleFormat m_sampleFormat = QAudioFormat::Int16; // as captured
+    int m_frameBytes = 4;       // bytes of one captured frame
+    QByteArray m_rawBuffer;     // a block before conversion, when not 16-bit
+    qint64 m_recordLimit = 0x7FFFFFFF; // the buffer's size was a signed 32-bit count
+    QPointer<QSoundEffect> m_playback;
 };

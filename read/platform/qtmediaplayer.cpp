@@ -1,13 +1,478 @@
 #include "qtmediaplayer.h"
 
-QtMediaPlayer::QtMediaPlayer(QObject *parent) : MediaPlayer(parent) {}
-QtMediaPlayer::~QtMediaPlayer() = default;
-void QtMediaPlayer::Open() {}
-void QtMediaPlayer::Close() {}
-void QtMediaPlayer::Play() {}
-void QtMediaPlayer::StartRecording() {}
-void QtMediaPlayer::Stop() {}
-void QtMediaPlayer::Pause() {}
-void QtMediaPlayer::Save() {}
-int QtMediaPlayer::Position() const { return 0; }
-void QtMediaPlayer::setPosition(int) {}
+#include "courseerror.h"
+#include "coursepath.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QAudioSource>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void deviceError(const QString &text)
+{
+    throw CourseError(text, CourseError::Kind::Device);
+}
+
+// Qt's sample types that a WAV header can state.
+std::optional<QAudioFormat> toQtFormat(const WavFormat &f)
+{
+    QAudioFormat q;
+    q.setSampleRate(f.sampleRate);
+    q.setChannelCount(f.channels);
+    if (f.formatTag == WavFormat::Float && f.bitsPerSample == 32)
+        q.setSampleFormat(QAudioFormat::Float);
+    else if (f.formatTag != WavFormat::Pcm)
+        return std::nullopt;
+    else if (f.bitsPerSample == 8)
+        q.setSampleFormat(QAudioFormat::UInt8);
+    else if (f.bitsPerSample == 16)
+        q.setSampleFormat(QAudioFormat::Int16);
+    else if (f.bitsPerSample == 32)
+        q.setSampleFormat(QAudioFormat::Int32);
+    else
+        return std::nullopt;
+    return q;
+}
+
+std::optional<WavFormat> fromQtFormat(const QAudioFormat &q)
+{
+    WavFormat f;
+    f.sampleRate = q.sampleRate();
+    f.channels = q.channelCount();
+    switch (q.sampleFormat()) {
+    case QAudioFormat::UInt8: f.bitsPerSample = 8; break;
+    case QAudioFormat::Int16: f.bitsPerSample = 16; break;
+    case QAudioFormat::Int32: f.bitsPerSample = 32; break;
+    case QAudioFormat::Float:
+        f.formatTag = WavFormat::Float;
+        f.bitsPerSample = 32;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!f.isLinear())
+        return std::nullopt;
+    return f;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QtMediaPlayer::QtMediaPlayer(QObject *parent)
+    : MediaPlayer(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_output(new QAudioOutput(this))
+    , m_memory(new QBuffer(this))
+{
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::mediaStatusChanged);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayer::playbackStateChanged);
+    connect(m_player, &QMediaPlayer::positionChanged, this, &QtMediaPlayer::positionChanged);
+}
+
+QtMediaPlayer::~QtMediaPlayer()
+{
+    m_player->disconnect(this);
+    discardRecording();
+}
+
+void QtMediaPlayer::requireOpen() const
+{
+    if (m_mode == NotOpen)
+        deviceError(QStringLiteral("No MCI device open"));
+}
+
+qint64 QtMediaPlayer::durationMs() const
+{
+    if (m_edited)
+        return m_format.bytesToMs(m_data.size());
+    if (m_wav)
+        return m_wav->durationMs();
+    return m_loaded ? std::max<qint64>(m_player->duration(), 0) : 0;
+}
+
+void QtMediaPlayer::Open()
+{
+    Close();
+    const QString path = CoursePath::resolve(FileName);
+    QFile file(path);
+    if (FileName.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        deviceError(QStringLiteral("Cannot open the sound file \"%1\": %2")
+                        .arg(FileName, FileName.isEmpty() ? QStringLiteral("no file name")
+                                       : file.exists() ? file.errorString()
+                                                       : QStringLiteral("file not found")));
+    const bool riff = file.peek(4) == "RIFF";
+    std::optional<WavInfo> wav;
+    if (riff || path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
+        QString why;
+        wav = WavFile::parse(file, &why);
+        if (!wav)
+            deviceError(QStringLiteral("Cannot open the sound file \"%1\": not a valid WAV file (%2)")
+                            .arg(FileName, why));
+    }
+    file.close();
+
+    m_path = path;
+    m_wav = wav;
+    m_mode = Stopped;
+    m_position = 0;
+    loadSource();
+}
+
+bool QtMediaPlayer::playsFromMemory() const
+{
+    return m_edited || (m_wav && m_wav->format.isLinear());
+}
+
+void QtMediaPlayer::loadSource()
+{
+    m_loaded = false;
+    m_unplayable = false;
+    m_pendingPlay = false;
+    m_seekPending = false;
+    m_sliceFrom = 0;
+    m_player->setSource(QUrl());
+    m_memory->close();
+    m_memory->setData(QByteArray());
+    // Plain WAV sound is handed to Qt by each Play; see loadSlice().
+    if (!playsFromMemory())
+        m_player->setSource(QUrl::fromLocalFile(m_path));
+}
+
+bool QtMediaPlayer::loadSlice()
+{
+    // GStreamer's seeks in a WAV file now and then stall the sound for good,
+    // so a play from the middle gets a WAV of the rest of the sound instead.
+    const WavFormat format = m_edited ? m_format : m_wav->format;
+    const qint64 total = m_edited ? m_data.size() : m_wav->dataSize;
+    const qint64 from = std::min(format.msToBytes(m_playFrom), total);
+    QByteArray bytes = WavFile::makeHeader(format, quint32(total - from));
+    if (m_edited) {
+        bytes.append(QByteArrayView(m_data).sliced(from));
+    } else {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_wav->dataOffset + from))
+            return false;
+        bytes.append(file.read(total - from));
+    }
+    m_player->setSource(QUrl());
+    m_loaded = false;
+    m_memory->close();
+    m_memory->setData(bytes);
+    m_memory->open(QIODevice::ReadOnly);
+    m_sliceFrom = format.bytesToMs(from);
+    m_player->setSourceDevice(m_memory, QUrl(QStringLiteral("sound.wav")));
+    return true;
+}
+
+qint64 QtMediaPlayer::playerPositionMs() const
+{
+    return m_sliceFrom + m_player->position();
+}
+
+void QtMediaPlayer::Close()
+{
+    discardRecording();
+    m_pendingPlay = false;
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_loaded = false;
+    m_mode = NotOpen;
+    m_path.clear();
+    m_wav.reset();
+    m_edited = false;
+    m_data.clear();
+    m_memory->close();
+    m_memory->setData(QByteArray());
+    m_sliceFrom = 0;
+    m_position = 0;
+    m_playFrom = 0;
+}
+
+void QtMediaPlayer::Play()
+{
+    requireOpen();
+    if (m_mode == Recording)
+        finishRecording();
+    if (m_mode == Playing)
+        return;
+    if (m_mode == Paused)
+        m_position = Position();
+    const qint64 length = durationMs();
+    if (length > 0 && m_position >= length)
+        m_position = 0;
+    // Nothing to play, or Qt could not decode it: the sound is over at once.
+    if ((m_wav && length == 0) || m_unplayable)
+        return;
+    m_playFrom = m_position;
+    if (playsFromMemory()) {
+        if (!loadSlice())
+            return;   // the file has gone since it was opened
+        m_mode = Playing;
+        m_pendingPlay = true;
+        return;
+    }
+    m_mode = Playing;
+    if (m_loaded)
+        startPlayer();
+    else
+        m_pendingPlay = true;
+}
+
+void QtMediaPlayer::startPlayer()
+{
+    m_pendingPlay = false;
+    m_seekTries = 0;
+    // Only a sound that is not plain WAV is ever seeked. GStreamer ignores a
+    // seek before its pipeline runs, so it waits for the first position report.
+    m_seekPending = std::abs(playerPositionMs() - m_playFrom) > 20;
+    m_player->play();
+}
+
+void QtMediaPlayer::positionChanged(qint64 position)
+{
+    if (!m_seekPending || m_mode != Playing)
+        return;
+    // A sound that cannot seek plays on from where it is.
+    if (std::abs(position - m_playFrom) < 100 || ++m_seekTries > 20)
+        m_seekPending = false;
+    else
+        m_player->setPosition(m_playFrom);
+}
+
+void QtMediaPlayer::stopPlayer()
+{
+    m_pendingPlay = false;
+    m_seekPending = false;
+    // pause, not stop: Qt's stop rewinds, and our Stop keeps the position.
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+}
+
+void QtMediaPlayer::Stop()
+{
+    requireOpen();
+    if (m_mode == Recording) {
+        finishRecording();
+    } else if (m_mode == Playing || m_mode == Paused) {
+        m_position = Position();
+        stopPlayer();
+        m_mode = Stopped;
+    }
+}
+
+void QtMediaPlayer::Pause()
+{
+    requireOpen();
+    if (m_mode == Playing) {
+        m_position = Position();
+        stopPlayer();
+        m_mode = Paused;
+    } else if (m_mode == Paused) {
+        m_mode = Playing;
+        m_playFrom = m_position;
+        if (m_loaded)
+            startPlayer();
+        else
+            m_pendingPlay = true;
+    }
+}
+
+int QtMediaPlayer::Position() const
+{
+    qint64 ms = m_position;
+    if (m_mode == Playing && m_loaded && !m_pendingPlay) {
+        // Until the seek of this play has taken effect Qt still reports the
+        // old position.
+        ms = m_seekPending ? m_playFrom : playerPositionMs();
+        const qint64 length = durationMs();
+        if (length > 0)
+            ms = std::min(ms, length);
+    } else if (m_mode == Recording && m_recordBuffer) {
+        ms = m_format.bytesToMs(m_recordStartBytes)
+            + m_recordFormat.bytesToMs(m_recordBuffer->data().size());
+    }
+    return int(std::clamp<qint64>(ms, 0, INT_MAX));
+}
+
+void QtMediaPlayer::setPosition(int ms)
+{
+    requireOpen();
+    if (m_mode == Recording)
+        finishRecording();
+    stopPlayer();
+    const qint64 length = durationMs();
+    m_position = std::max(ms, 0);
+    if (length > 0 || m_wav)
+        m_position = std::min(m_position, length);
+    m_mode = Stopped;
+}
+
+void QtMediaPlayer::StartRecording()
+{
+    requireOpen();
+    if (m_mode == Recording)
+        return;
+    if (m_mode == Playing || m_mode == Paused) {
+        m_position = Position();
+        stopPlayer();
+        m_mode = Stopped;
+    }
+    if (!m_wav)
+        deviceError(QStringLiteral("Cannot record into \"%1\": not a WAV file").arg(FileName));
+
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull())
+        deviceError(QStringLiteral("Cannot record: no sound input device"));
+
+    // The device's sound so far, in the file's format. A format we cannot
+    // write samples in (compressed) is replaced by the recording's own.
+    if (!m_edited) {
+        m_format = m_wav->format;
+        m_data = m_format.isLinear() ? WavFile::readData(m_path, *m_wav) : QByteArray();
+        if (!m_format.isLinear())
+            m_format = WavFormat();
+    }
+
+    std::optional<QAudioFormat> wanted = toQtFormat(m_format);
+    QAudioFormat qtFormat = wanted && device.isFormatSupported(*wanted) ? *wanted : device.preferredFormat();
+    std::optional<WavFormat> recordFormat = fromQtFormat(qtFormat);
+    if (!recordFormat) {
+        qtFormat = *toQtFormat(WavFormat());
+        recordFormat = WavFormat();
+    }
+    if (!m_edited && !m_wav->format.isLinear())
+        m_format = *recordFormat;
+
+    m_recordStartBytes = std::min<qint64>(m_format.msToBytes(m_position), m_data.size());
+    m_recordFormat = *recordFormat;
+    m_recordBuffer = new QBuffer(this);
+    m_recordBuffer->open(QIODevice::WriteOnly);
+    m_source = new QAudioSource(device, qtFormat, this);
+    m_source->start(m_recordBuffer);
+    if (m_source->error() != QAudio::NoError) {
+        discardRecording();
+        deviceError(QStringLiteral("Cannot record from the sound input device \"%1\"")
+                        .arg(device.description()));
+    }
+    m_mode = Recording;
+}
+
+void QtMediaPlayer::finishRecording()
+{
+    if (!m_source)
+        return;
+    m_source->stop();
+    QByteArray recorded = m_recordBuffer->data();
+    discardRecording();
+    recorded.truncate(recorded.size() - recorded.size() % m_recordFormat.blockAlign());
+    if (!(m_recordFormat == m_format))
+        recorded = WavFile::convertPcm(recorded, m_recordFormat, m_format);
+    m_data.truncate(m_recordStartBytes);
+    m_data.append(recorded);
+    m_edited = true;
+    m_mode = Stopped;
+    m_position = m_format.bytesToMs(m_data.size());
+    loadSource();
+}
+
+void QtMediaPlayer::discardRecording()
+{
+    if (m_source) {
+        m_source->stop();
+        delete m_source;
+        m_source = nullptr;
+    }
+    delete m_recordBuffer;
+    m_recordBuffer = nullptr;
+    if (m_mode == Recording)
+        m_mode = Stopped;
+}
+
+void QtMediaPlayer::Save()
+{
+    requireOpen();
+    if (m_mode == Recording)
+        finishRecording();
+    const QString target = CoursePath::resolve(FileName);
+    const auto failed = [this] {
+        deviceError(QStringLiteral("Cannot save the sound to \"%1\"").arg(FileName));
+    };
+    if (!m_edited) {
+        // Unchanged: the file itself is the device's sound.
+        if (sameFile(target, m_path))
+            return;
+        QFile source(m_path);
+        QSaveFile out(target);
+        out.setDirectWriteFallback(false);
+        if (FileName.isEmpty() || !source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            failed();
+        const QByteArray bytes = source.readAll();
+        if (out.write(bytes) != bytes.size() || !out.commit())
+            failed();
+        return;
+    }
+    if (FileName.isEmpty() || !WavFile::write(target, m_format, m_data))
+        failed();
+}
+
+void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
+{
+    switch (status) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia:
+        if (!m_loaded) {
+            m_loaded = true;
+            if (m_pendingPlay && m_mode == Playing)
+                startPlayer();
+        }
+        break;
+    case QMediaPlayer::EndOfMedia:
+        if (m_mode == Playing) {
+            const qint64 length = durationMs();
+            m_position = length > 0 ? length : std::max(m_playFrom, playerPositionMs());
+            m_mode = Stopped;
+        }
+        break;
+    case QMediaPlayer::InvalidMedia:
+        // The device's play failures are not reported: the sound is just over.
+        m_loaded = false;
+        m_unplayable = true;
+        if (m_mode == Playing || m_mode == Paused) {
+            m_pendingPlay = false;
+            m_position = m_playFrom;
+            m_mode = Stopped;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void QtMediaPlayer::playbackStateChanged(QMediaPlayer::PlaybackState state)
+{
+    // Qt stopped by itself (end of the sound or a failure).
+    if (state == QMediaPlayer::StoppedState && m_mode == Playing && !m_pendingPlay) {
+        const qint64 length = durationMs();
+        m_position = m_player->error() == QMediaPlayer::NoError && length > 0
+            ? length
+            : std::max(m_playFrom, playerPositionMs());
+        m_mode = Stopped;
+    }
+}

@@ -1,13 +1,33 @@
 #pragma once
 
 #include "mediaplayer.h"
+#include "wavfile.h"
+
+#include <QByteArray>
+#include <QMediaPlayer>
+
+#include <optional>
+
+class QAudioOutput;
+class QAudioSource;
+class QBuffer;
 
 // The media player over Qt Multimedia: plays sound files, records from the
 // default input device into the opened WAV file.
+//
+// Qt loads a source asynchronously; a Play made before it is loaded starts
+// once it is. A WAV sound is handed to Qt from memory, starting where the play
+// starts, rather than seeking. The position is our own while stopped or
+// paused, so it reads back exactly what was set. A recording is kept in
+// memory in the opened file's sound format (converted when the input device
+// refuses that format), after what the file held before the recording's start;
+// Save writes it, and from then on (saved or not) the recording is what plays.
 class QtMediaPlayer : public MediaPlayer
 {
     Q_OBJECT
 public:
+    enum Mode { NotOpen, Stopped, Playing, Paused, Recording };
+
     explicit QtMediaPlayer(QObject *parent = nullptr);
     ~QtMediaPlayer() override;
 
@@ -20,4 +40,49 @@ public:
     void Save() override;
     int Position() const override;
     void setPosition(int ms) override;
+
+    Mode mode() const { return m_mode; }
+    // Length of the open sound in ms; 0 while unknown (a compressed file that
+    // is still loading).
+    qint64 durationMs() const;
+
+private:
+    void requireOpen() const;
+    void startPlayer();
+    void stopPlayer();
+    void finishRecording();
+    void discardRecording();
+    bool playsFromMemory() const;
+    void loadSource();
+    bool loadSlice();
+    qint64 playerPositionMs() const;
+    void mediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void playbackStateChanged(QMediaPlayer::PlaybackState state);
+    void positionChanged(qint64 position);
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+    QBuffer *m_memory = nullptr;    // the WAV sound handed to Qt
+    Mode m_mode = NotOpen;
+    QString m_path;                 // the opened file, resolved
+    std::optional<WavInfo> m_wav;   // its header, when it is a WAV file
+    bool m_loaded = false;          // Qt has loaded the source
+    bool m_unplayable = false;      // Qt could not load it
+    bool m_pendingPlay = false;     // Play came before the source was loaded
+    bool m_seekPending = false;     // the play's seek has not taken effect yet
+    int m_seekTries = 0;
+    qint64 m_position = 0;          // ms, while not playing
+    qint64 m_playFrom = 0;          // ms, where the running play started
+    qint64 m_sliceFrom = 0;         // ms, where the sound handed to Qt starts
+
+    // The device's sound once a recording was made: samples in m_format.
+    bool m_edited = false;
+    WavFormat m_format;
+    QByteArray m_data;
+
+    // The recording in progress.
+    QAudioSource *m_source = nullptr;
+    QBuffer *m_recordBuffer = nullptr;
+    WavFormat m_recordFormat;
+    qint64 m_recordStartBytes = 0;
 };

@@ -2,7 +2,45 @@
 
 #include "pagecontrol.h"
 
-// The page control over Qt WebEngine.
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+class QWebEngineView;
+class WebPageControl;
+
+// The document of the page loaded in a WebPageControl. Element classes are
+// read from a model taken once when the page finished loading; writes and
+// clicks update the model and go to the page in order, without waiting for it.
+// Elements are found the way the page's `all` collection finds them: by id,
+// or by name for named elements such as <a name="a1">.
+class WebPageDocument : public PageDocument
+{
+public:
+    bool hasElement(const QString &id) const override;
+    QString className(const QString &id) const override;
+    void setClassName(const QString &id, const QString &className) override;
+    void click(const QString &id) override;
+    void fetchInputs(std::function<void(const Inputs &)> done) override;
+    void fetchMarkup(std::function<void(const QString &)> done) override;
+
+private:
+    friend class WebPageControl;
+    explicit WebPageDocument(WebPageControl *control) : m_control(control) {}
+    int require(const QString &id) const;
+    // Takes the model from the page's answer to the load-time read.
+    void replace(int token, const QVariantList &elements);
+
+    WebPageControl *m_control;
+    int m_token = 0;                 // which loaded page the model describes
+    QHash<QString, int> m_index;     // id or name -> element
+    QStringList m_classes;           // class of each element
+};
+
+// The page control over Qt WebEngine. Course files are served by our own URL
+// scheme (see coursescheme.h).
 class WebPageControl : public PageControl
 {
     Q_OBJECT
@@ -14,6 +52,19 @@ public:
     PageDocument *Document() override;
     QWidget *widget() override;
 
+    QWebEngineView *view() const;
+
 private:
-    QWidget *m_widget;
+    friend class WebPageDocument;
+    void pageLoaded();
+    // Runs a script in our own script world of the page, but only while the
+    // page still shows the document of `token`; the callback then gets the
+    // script's result, and never runs once the control is gone.
+    void run(int token, const QString &body, std::function<void(const QVariant &)> done = {});
+
+    QPointer<QWebEngineView> m_view;
+    std::unique_ptr<WebPageDocument> m_document;
+    bool m_loaded = false;           // a page has completed at least once
+    int m_lastToken = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -2,19 +2,45 @@
 
 #include "mediaplayer.h"
 
-// A media player on a clock that the test advances.
+#include <QStringList>
+
+// A media player on a clock that the test advances, with the same rules as the
+// real one: "No MCI device open" without an open file, Pause only toggles
+// playing and paused, Play from the start when at the end, playing stops by
+// itself at the end. No file is touched.
 class FakeMediaPlayer : public MediaPlayer
 {
     Q_OBJECT
 public:
+    enum Mode { NotOpen, Stopped, Playing, Paused, Recording };
+
     explicit FakeMediaPlayer(QObject *parent = nullptr) : MediaPlayer(parent) {}
-    void Open() override {}
-    void Close() override {}
-    void Play() override {}
-    void StartRecording() override {}
-    void Stop() override {}
-    void Pause() override {}
-    void Save() override {}
-    int Position() const override { return 0; }
-    void setPosition(int) override {}
+
+    void Open() override;
+    void Close() override;
+    void Play() override;
+    void StartRecording() override;
+    void Stop() override;
+    void Pause() override;
+    void Save() override;
+    int Position() const override;
+    void setPosition(int ms) override;
+
+    // Moves the clock: the position runs on while playing (stopping at length)
+    // or recording (no limit).
+    void advance(int ms);
+    Mode mode() const { return m_mode; }
+
+    // Successful calls in order: "Open /path", "Close", "Play",
+    // "StartRecording", "Stop", "Pause", "Save /path", "Seek 1500".
+    // Close is logged even when nothing was open.
+    QStringList log;
+    bool failOpen = false;   // Open raises a Device error
+    int length = 60000;      // length of every opened sound, ms
+
+private:
+    void requireOpen() const;
+
+    Mode m_mode = NotOpen;
+    int m_position = 0;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+// Run lesson: the main window's m22Click turns the selected catalogue row into
+// a running lesson window. These hooks let tests watch it without modal loops.
+namespace Dispatcher {
+
+// Shows a lesson window; the default runs it modally (exec()).
+using ShowHook = std::function<void(QDialog *window)>;
+void setShowHook(ShowHook hook);
+
+// Shows a plain message ("Sound file empty."); the default is a message box
+// captioned with the application's title.
+using MessageHook = std::function<void(const QString &text)>;
+void setMessageHook(MessageHook hook);
+
+} // namespace Dispatcher

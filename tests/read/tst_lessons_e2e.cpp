@@ -1,0 +1,212 @@
+// Record along with a lesson, then hear the recording against the text and its
+// translation: both launched from the catalogue of a course copy, with the real
+// page engine, the real media player and the test sound server's microphone.
+#include "application.h"
+#include "coursecopy.h"
+#include "dispatcher.h"
+#include "main.h"
+#include "mediaplayer.h"
+#include "pagecontrol.h"
+#include "viewtxt.h"
+#include "wavfile.h"
+#include "worktxt.h"
+
+#include <QPointer>
+#include <QSlider>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+const int Timeout = 20000;
+
+// Samples, in order, which sentences a live page shows highlighted.
+class HighlightTrail : public QObject
+{
+public:
+    explicit HighlightTrail(QWebEngineView *view) : m_view(view)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &HighlightTrail::sample);
+        m_timer.start(40);
+    }
+    QStringList seen;   // "t1", "t2", ...; a repeat in a row is kept once
+    QString now;        // the last sample
+
+private:
+    void sample()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QPointer<HighlightTrail> self(this);
+        m_view->page()->runJavaScript(
+            QStringLiteral("Array.from(document.querySelectorAll('.instext, .inscomm')).map(e => e.id).join(',')"),
+            [self](const QVariant &v) {
+                if (!self)
+                    return;
+                self->m_pending = false;
+                self->now = v.toString();
+                if (!self->now.isEmpty() && (self->seen.isEmpty() || self->seen.last() != self->now))
+                    self->seen << self->now;
+            });
+    }
+    QWebEngineView *m_view;
+    QTimer m_timer;
+    bool m_pending = false;
+};
+
+QWebEngineView *view(PageControl *control) { return qobject_cast<QWebEngineView *>(control->widget()); }
+
+void click(QWidget *hotSpot)
+{
+    QTest::mouseClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
+}
+
+} // namespace
+
+class TestLessonsE2E : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void recordThenPlayBack();
+
+private:
+    void launch(int row);
+
+    CourseCopy *m_course = nullptr;
+    QString m_oldDir;
+    QStringList m_errors;
+};
+
+void TestLessonsE2E::init()
+{
+    m_oldDir = QDir::currentPath();
+    m_errors.clear();
+    setExceptionHook([this](const QString &, const QString &text) { m_errors << text; });
+    Dispatcher::setMessageHook([this](const QString &text) { m_errors << text; });
+    // The lesson runs beside the test instead of in a modal loop.
+    Dispatcher::setShowHook([](QDialog *w) { w->show(); });
+    m_course = new CourseCopy;
+    QVERIFY(QDir::setCurrent(m_course->path));
+}
+
+void TestLessonsE2E::cleanup()
+{
+    destroyCourseWindows();
+    QDir::setCurrent(m_oldDir);
+    delete m_course;
+    m_course = nullptr;
+    setExceptionHook({});
+    Dispatcher::setShowHook({});
+    Dispatcher::setMessageHook({});
+    resetApplicationTitle();
+}
+
+void TestLessonsE2E::launch(int row)
+{
+    QTreeWidget *tree = MainFrm->TreeView1;
+    QTreeWidgetItem *item = nullptr;
+    int i = 0;
+    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it, ++i)
+        if (i == row)
+            item = *it;
+    QVERIFY(item);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCOMPARE(MainFrm->selectedRow(), row);
+    click(MainFrm->m22);
+}
+
+void TestLessonsE2E::recordThenPlayBack()
+{
+    // Two rows appended on the first text-with-translation lesson: record along
+    // with it and play the recording back.
+    const QStringList mtp = m_course->lines("main.mtp");
+    const QStringList translations = m_course->lines("trans.mtp");
+    int source = -1;
+    for (int i = 0; i < mtp.size() && source < 0; ++i)
+        if (mtp[i] == QLatin1String("2") && !translations.value(i).isEmpty())
+            source = i;
+    QVERIFY2(source >= 0, "the sample course has no text-with-translation lesson");
+    QStringList mrb = m_course->lines("main.mrb");
+    const int recordRow = int(mrb.size());
+    const int playRow = recordRow + 1;
+    for (const char *table : {"main.mtp", "sound.mtp", "name.mtp", "text.mtp", "trans.mtp", "descr.mtp",
+                              "time.mtp", "zagol.mtp", "zmarks.mtp"}) {
+        QStringList lines = m_course->lines(table);
+        const QString cell = lines.value(source);
+        lines.resize(recordRow);
+        const bool type = QLatin1String(table) == QLatin1String("main.mtp");
+        lines << (type ? QStringLiteral("3") : cell) << (type ? QStringLiteral("4") : cell);
+        m_course->writeLines(table, lines);
+    }
+    m_course->writeLines("main.mrb", mrb << "Record along" << "Play back");
+    QFile::remove(m_course->file("data/umarks.txt"));
+    const QStringList marks = m_course->lines("data/marks/" + m_course->lines("zmarks.mtp").at(source));
+    QVERIFY(marks.size() >= 4);
+
+    createCourseWindows();
+    MainFrm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+    QCOMPARE(m_errors, QStringList());
+    QStringList boxes;
+    ViewTxtFrm->messageHook = [&boxes](const QString &title, const QString &text) { boxes << title + '|' + text; };
+    WorkTxtFrm->messageHook = [&boxes](const QString &title, const QString &text) { boxes << title + '|' + text; };
+    const QString base = MainFrm->BaseDir;
+
+    // Record along until three sentences have passed.
+    launch(recordRow);
+    TViewTxtFrm *rec = ViewTxtFrm;
+    QVERIFY(rec->isVisible());
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(rec->MediaPlayer1->FileName, base + "\\data\\temp.wav");
+    QTRY_COMPARE_WITH_TIMEOUT(rec->DocumentReady, 1, Timeout);
+    click(rec->m11);   // Start record
+    QVERIFY(rec->Timer1->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(rec->CurrentLine, 4, 3 * Timeout);
+    click(rec->m33);   // Stop record
+    QCOMPARE(rec->RecordingSaved, 1);
+    click(rec->m55);   // Exit
+    QVERIFY(!rec->isVisible());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+
+    QString why;
+    const auto info = WavFile::readInfo(m_course->file("data/temp.wav"), &why);
+    QVERIFY2(info.has_value(), qPrintable(why));
+    QVERIFY(info->dataSize > 0);
+    QVERIFY2(info->durationMs() > marks[1].toInt(), qPrintable(QString::number(info->durationMs())));
+    QCOMPARE(m_course->readBytes("data/umarks.txt"), (marks.mid(0, 3).join("\r\n") + "\r\n").toLatin1());
+
+    // Play the recording back: both panes follow the passed marks.
+    launch(playRow);
+    TWorkTxtFrm *play = WorkTxtFrm;
+    QVERIFY(play->isVisible());
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(play->Marks.lines(), marks.mid(0, 3));
+    QCOMPARE(play->TrackBar1->maximum(), 2);
+    QVERIFY(!play->TrackBar1->isEnabled());
+    QVERIFY(play->caa->isHidden());
+    QCOMPARE(play->MediaPlayer1->FileName, base + "\\data\\temp.wav");
+    HighlightTrail textTrail(view(play->CppWebBrowser1)), translationTrail(view(play->CppWebBrowser2));
+    QTRY_VERIFY_WITH_TIMEOUT(play->DocumentReady == 1 && play->TranslationReady == 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(textTrail.now, QStringLiteral("t1"), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(translationTrail.now, QStringLiteral("t1"), Timeout);
+
+    click(play->m11);   // Play
+    QVERIFY(play->Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(textTrail.seen.size() >= 3 && translationTrail.seen.size() >= 3, 3 * Timeout);
+    QCOMPARE(textTrail.seen.mid(0, 3), (QStringList{"t1", "t2", "t3"}));
+    QCOMPARE(translationTrail.seen.mid(0, 3), (QStringList{"t1", "t2", "t3"}));
+    click(play->m55);   // Exit
+    QVERIFY(!play->isVisible());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QCOMPARE(m_errors, QStringList());
+}
+
+QTEST_MAIN(TestLessonsE2E)
+#include "tst_lessons_e2e.moc"

@@ -1,0 +1,473 @@
+#include "application.h"
+#include "fakeplatform.h"
+#include "main.h"
+#include "multi.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+// "q1|1|T|a": id, rtype, ticked (T/F), name.
+PageDocument::Inputs makeInputs(const QStringList &rows, int count)
+{
+    PageDocument::Inputs inputs;
+    for (const QString &s : rows) {
+        const QStringList p = s.split('|');
+        inputs.byId.insert(p[0], {p[1], p[2] == "T", p[3]});
+    }
+    inputs.count = count < 0 ? int(rows.size()) : count;
+    return inputs;
+}
+
+// A test page with inputs and a feedback element "f" + N for each "q" + N.
+FakeDocument *testPage(const PageDocument::Inputs &inputs, bool withFeedback = true)
+{
+    auto *doc = new FakeDocument;
+    doc->inputs = inputs;
+    for (const QString &id : inputs.byId.keys())
+        if (withFeedback)
+            doc->addElement("f" + id.mid(1), "fb");
+    return doc;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMultiFrm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void noHighlightsAndNoPause();
+    void choiceCheck_data();
+    void choiceCheck();
+    void missingFeedbackEndsCheck();
+    void correctedChoiceKeepsMark();
+    void countdownRunAndCheck();
+    void emptyModeDoesNothing();
+    void closingStopsCountdownAndDropsAnswer();
+    void freeTextSave_data();
+    void freeTextSave();
+    void freeTextOffersLastName();
+    void freeTextUnwritableTarget();
+    void freeTextFailedWriteKeepsEarlierAnswer();
+    void freeTextAfterTimeRanOut();
+    void helpOpensLessonTypePage();
+
+private:
+    void load(FakeDocument *doc) { page()->completeLoad(doc); }
+    FakePageControl *page() { return qobject_cast<FakePageControl *>(w->CppWebBrowser1); }
+    void click(HotSpot *spot) { QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    std::unique_ptr<TMultiFrm> w;
+    QStringList boxes;        // "title|text" of every message box
+    QStringList errors;       // texts of the application's error boxes
+    QStringList offered;      // names the save dialog offered
+    QString answerPath;       // what the save dialog answers (empty: cancel)
+};
+
+void TestMultiFrm::init()
+{
+    FakePlatform::install();
+    boxes.clear();
+    errors.clear();
+    offered.clear();
+    answerPath.clear();
+    setExceptionHook([this](const QString &, const QString &text) { errors << text; });
+    w = std::make_unique<TMultiFrm>();
+    w->messageBox = [this](const QString &title, const QString &text) { boxes << title + "|" + text; };
+    w->saveDialog = [this](const QString &name) { offered << name; return answerPath; };
+    // The layout step places the buttons; any places will do here.
+    w->m11->setGeometry(10, 10, 30, 30);
+    w->m33->setGeometry(50, 10, 30, 30);
+    w->m44->setGeometry(90, 10, 30, 30);
+    w->m55->setGeometry(130, 10, 30, 30);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestMultiFrm::cleanup()
+{
+    w.reset();
+    setExceptionHook({});
+    Platform::install(nullptr);
+}
+
+void TestMultiFrm::noHighlightsAndNoPause()
+{
+    QVERIFY(w->m22->isHidden());
+    QVERIFY(!w->Timer1->isActive());
+    QCOMPARE(w->Timer1->interval(), 1000);
+    QCOMPARE(w->Label1->text(), QStringLiteral("Осталось 0 сек"));
+    for (HotSpot *spot : {w->m11, w->m33, w->m44, w->m55})
+        QTest::mouseMove(spot, QPoint(5, 5));
+    for (Picture *h : {w->m1, w->m2, w->m3, w->m4, w->m5})
+        QVERIFY(h->isHidden());
+}
+
+void TestMultiFrm::choiceCheck_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("count");       // number of <input> elements; -1: as listed
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<QStringList>("marked");
+
+    QTest::newRow("all correct") << QStringList{"q1|1|T|a", "q2|0|F|a", "q3|0|F|b", "q4|1|T|b"}
+                                 << -1 << 0 << QStringList{};
+    QTest::newRow("no option 1") << QStringList{"q2|0|T|a"} << 3 << 0 << QStringList{};
+    QTest::newRow("numbering gap ends the loop")
+        << QStringList{"q1|1|T|a", "q2|0|F|a", "q4|0|T|b"} << 4 << 0 << QStringList{};
+    QTest::newRow("loop bounded by the input count")
+        << QStringList{"q1|1|T|a", "q2|0|F|a", "q3|0|T|b"} << 2 << 0 << QStringList{};
+    QTest::newRow("correct unticked and wrong ticked in one question")
+        << QStringList{"q1|1|F|a", "q2|0|T|a"} << -1 << 1 << QStringList{"f2"};
+    QTest::newRow("two wrong ticked in one question")
+        << QStringList{"q1|0|T|a", "q2|0|T|a", "q3|1|F|a"} << -1 << 1 << QStringList{"f1", "f2"};
+    QTest::newRow("A B A counts three")
+        << QStringList{"q1|0|T|A", "q2|0|T|B", "q3|0|T|A"} << -1 << 3 << QStringList{"f1", "f2", "f3"};
+    QTest::newRow("A A B counts two")
+        << QStringList{"q1|0|T|A", "q2|0|T|A", "q3|0|T|B"} << -1 << 2 << QStringList{"f1", "f2", "f3"};
+    QTest::newRow("unnamed error before any named one")
+        << QStringList{"q1|0|T|", "q2|1|F|"} << -1 << 0 << QStringList{"f1"};
+    QTest::newRow("unnamed error after a named one")
+        << QStringList{"q1|0|T|a", "q2|0|T|", "q3|1|F|"} << -1 << 2 << QStringList{"f1", "f2"};
+    QTest::newRow("names compare with letter case")
+        << QStringList{"q1|0|T|a", "q2|0|T|A"} << -1 << 2 << QStringList{"f1", "f2"};
+    QTest::newRow("rtype other than 1 or 0 never counts")
+        << QStringList{"q1|01|F|a", "q2| 1|F|b", "q3|00|T|c", "q4||T|d"} << -1 << 0 << QStringList{};
+}
+
+// The same page state through the Check button and through the countdown.
+void TestMultiFrm::choiceCheck()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(int, count);
+    QFETCH(int, errors);
+    QFETCH(QStringList, marked);
+    const PageDocument::Inputs in = makeInputs(inputs, count);
+    w->Mode = "multi";
+
+    load(testPage(in));
+    w->SecondsLeft = 30;
+    w->Timer1->start();
+    click(w->m33);
+    QVERIFY(!w->Timer1->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+    QCOMPARE(boxes[0], errors ? QStringLiteral("Results|Number of errors: %1").arg(errors)
+                              : QStringLiteral("Results|All correct"));
+    FakeDocument *doc = page()->fakeDocument();
+    for (const QString &id : in.byId.keys()) {
+        const QString f = "f" + id.mid(1);
+        QCOMPARE(doc->className(f), marked.contains(f) ? QStringLiteral("instext") : QStringLiteral("fb"));
+    }
+    QVERIFY(w->isVisible());
+
+    // The countdown's own check reports one more, unless all is correct.
+    load(testPage(in));
+    w->SecondsLeft = 1;
+    w->Timer1Timer();
+    QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 0 seconds"));
+    QVERIFY(!w->Timer1->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+    QCOMPARE(boxes[1], errors ? QStringLiteral("Results|Number of errors: %1").arg(errors + 1)
+                              : QStringLiteral("Results|All correct"));
+    QVERIFY(this->errors.isEmpty());
+}
+
+void TestMultiFrm::missingFeedbackEndsCheck()
+{
+    w->Mode = "multi";
+    auto *doc = testPage(makeInputs({"q1|0|T|a", "q2|0|T|b", "q3|0|T|c"}, -1));
+    doc->classes.remove("f2");
+    load(doc);
+    w->SecondsLeft = 10;
+    w->Timer1->start();
+    click(w->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QVERIFY(errors[0].contains("f2"));
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(!w->Timer1->isActive());
+    QCOMPARE(doc->className("f1"), QStringLiteral("instext"));
+    QCOMPARE(doc->className("f3"), QStringLiteral("fb"));
+
+    // A check before any page has loaded fails the same way.
+    TMultiFrm fresh;
+    fresh.messageBox = w->messageBox;
+    fresh.Mode = "multi";
+    fresh.SecondsLeft = 5;
+    fresh.Timer1->start();
+    runHandler([&] { fresh.m33Click(); });
+    QCOMPARE(errors.size(), 2);
+    QVERIFY(!fresh.Timer1->isActive());
+}
+
+void TestMultiFrm::correctedChoiceKeepsMark()
+{
+    w->Mode = "multi";
+    load(testPage(makeInputs({"q1|0|T|a", "q2|1|F|a"}, -1)));
+    click(w->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+    QCOMPARE(boxes[0], QStringLiteral("Results|Number of errors: 1"));
+
+    FakeDocument *doc = page()->fakeDocument();
+    doc->inputs = makeInputs({"q1|0|F|a", "q2|1|T|a"}, -1);
+    click(w->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+    QCOMPARE(boxes[1], QStringLiteral("Results|All correct"));
+    QCOMPARE(doc->className("f1"), QStringLiteral("instext"));
+}
+
+void TestMultiFrm::countdownRunAndCheck()
+{
+    w->Mode = "multi";
+    load(testPage(makeInputs({"q1|1|F|a"}, -1)));
+    w->SecondsLeft = 3;
+    w->Timer1->start();
+
+    w->Timer1Timer();
+    QCOMPARE(w->SecondsLeft, 2);
+    QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 2 seconds"));
+    QVERIFY(boxes.isEmpty());
+
+    click(w->m33);                       // Check pauses the countdown
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+    QVERIFY(!w->Timer1->isActive());
+    click(w->m11);                       // Run resumes it from the seconds left
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->SecondsLeft, 2);
+
+    // Let the real timer run out.
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+    QCOMPARE(boxes[1], QStringLiteral("Results|Number of errors: 2"));
+    QCOMPARE(w->SecondsLeft, 0);
+    QVERIFY(!w->Timer1->isActive());
+
+    click(w->m11);                       // nothing to resume at zero
+    QVERIFY(!w->Timer1->isActive());
+
+    w->Timer1->start();
+    click(w->m55);                       // Exit
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(!w->isVisible());
+}
+
+void TestMultiFrm::emptyModeDoesNothing()
+{
+    load(testPage(makeInputs({"q1|1|F|a"}, -1)));
+    w->SecondsLeft = 1;
+    w->Timer1->start();
+    w->Timer1Timer();
+    click(w->m33);
+    QTest::qWait(50);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(offered.isEmpty());
+    QVERIFY(!w->Timer1->isActive());
+}
+
+void TestMultiFrm::closingStopsCountdownAndDropsAnswer()
+{
+    w->Mode = "multi";
+    load(testPage(makeInputs({"q1|1|F|a"}, -1)));
+    w->SecondsLeft = 1;
+    w->Timer1->start();
+    w->close();                          // the title bar's close button
+    QVERIFY(!w->Timer1->isActive());
+
+    // A check whose answer comes back after the window closed shows nothing.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->m33Click();
+    w->close();
+    w->Mode = "txt";
+    w->show();
+    w->m33Click();
+    w->reject();
+    QTest::qWait(100);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(offered.isEmpty());
+    QVERIFY(errors.isEmpty());
+}
+
+void TestMultiFrm::freeTextSave_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QByteArray>("before");   // earlier content; empty: no file
+    QTest::addColumn<QByteArray>("after");    // expected content; empty: no file
+
+    const QString plain = "<HEAD></HEAD><BODY><TEXTAREA>my answer</TEXTAREA></BODY>";
+    QTest::newRow("new file") << plain << true << QByteArray()
+                              << (plain.toLatin1() + "\r\n");
+    QTest::newRow("existing file replaced") << plain << true << QByteArray("old answer, longer than the new one ......................................")
+                                            << (plain.toLatin1() + "\r\n");
+    QTest::newRow("cancel writes nothing") << plain << false << QByteArray() << QByteArray();
+    QTest::newRow("cancel keeps an existing file") << plain << false << QByteArray("old") << QByteArray("old");
+    QTest::newRow("russian, chinese and emoji")
+        << QStringLiteral("<BODY><TEXTAREA>Ответ: 你好 😀</TEXTAREA></BODY>") << true << QByteArray()
+        << QByteArray("<BODY><TEXTAREA>\xCE\xF2\xE2\xE5\xF2: &#20320;&#22909; &#128512;</TEXTAREA></BODY>\r\n");
+}
+
+void TestMultiFrm::freeTextSave()
+{
+    QFETCH(QString, markup);
+    QFETCH(bool, confirm);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("answer.htm");
+    if (!before.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    answerPath = confirm ? path : QString();
+
+    w->Mode = "txt";
+    auto *doc = new FakeDocument;
+    doc->markup = markup;
+    load(doc);
+    w->SecondsLeft = 20;
+    w->Timer1->start();
+    click(w->m33);
+    QVERIFY(!w->Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);   // closes after a save and a cancel alike
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(QFile::exists(path), !after.isEmpty());
+    QCOMPARE(readAll(path), after);
+    QVERIFY(errors.isEmpty());
+    QVERIFY(boxes.isEmpty());
+}
+
+void TestMultiFrm::freeTextOffersLastName()
+{
+    QTemporaryDir dir;
+    w->Mode = "txt";
+    auto *doc = new FakeDocument;
+    doc->markup = "<BODY>1</BODY>";
+    load(doc);
+    answerPath = dir.filePath("first.htm");
+    click(w->m33);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+
+    w->show();   // the next free-text lesson
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    answerPath.clear();
+    click(w->m33);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+    QCOMPARE(offered, (QStringList{QString(), dir.filePath("first.htm")}));
+    QCOMPARE(w->saveFileName(), dir.filePath("first.htm"));
+}
+
+void TestMultiFrm::freeTextUnwritableTarget()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("plainfile"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // A folder that is a plain file cannot hold the answer, whoever runs this.
+    answerPath = dir.filePath("plainfile/answer.htm");
+
+    w->Mode = "txt";
+    auto *doc = new FakeDocument;
+    doc->markup = "<BODY>x</BODY>";
+    load(doc);
+    click(w->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QCOMPARE(errors[0], "Cannot create file " + answerPath);
+    QVERIFY(w->isVisible());            // the learner may check again
+    QVERIFY(!QFile::exists(answerPath));
+
+    answerPath = dir.filePath("answer.htm");
+    click(w->m33);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+    QCOMPARE(readAll(answerPath), QByteArray("<BODY>x</BODY>\r\n"));
+}
+
+void TestMultiFrm::freeTextFailedWriteKeepsEarlierAnswer()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("answer.htm");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier answer");
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        QFile probe(dir.filePath("probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("file permissions are not enforced for this user");
+        }
+    }
+    answerPath = path;
+    w->Mode = "txt";
+    auto *doc = new FakeDocument;
+    doc->markup = "<BODY>new</BODY>";
+    load(doc);
+    click(w->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(errors[0], "Cannot create file " + path);
+    QCOMPARE(readAll(path), QByteArray("earlier answer"));
+    QVERIFY(w->isVisible());
+}
+
+void TestMultiFrm::freeTextAfterTimeRanOut()
+{
+    QTemporaryDir dir;
+    answerPath = dir.filePath("timed.htm");
+    w->Mode = "txt";
+    auto *doc = new FakeDocument;
+    doc->markup = "<BODY>t</BODY>";
+    load(doc);
+
+    // Below zero the page can no longer be saved.
+    w->SecondsLeft = -1;
+    click(w->m33);
+    QTest::qWait(50);
+    QVERIFY(offered.isEmpty());
+    QVERIFY(w->isVisible());
+
+    // Reaching zero saves what is there.
+    w->SecondsLeft = 1;
+    w->Timer1->start();
+    w->Timer1Timer();
+    QVERIFY(!w->Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+    QCOMPARE(readAll(answerPath), QByteArray("<BODY>t</BODY>\r\n"));
+}
+
+void TestMultiFrm::helpOpensLessonTypePage()
+{
+    TMainFrm main;
+    MainFrm = &main;
+    main.BaseDir = "C:\\course";
+    main.TypeList.setLines({"0", "5", "7"});
+    auto *chapter = new QTreeWidgetItem(main.TreeView1, {"Chapter"});
+    auto *lesson = new QTreeWidgetItem(chapter, {"Test"});
+    new QTreeWidgetItem(chapter, {"Free text"});
+    main.TreeView1->setCurrentItem(lesson);
+
+    click(w->m44);
+    MainFrm = nullptr;
+    auto &shell = static_cast<FakePlatform &>(Platform::current()).fakeShell;
+    QCOMPARE(shell.opened, QStringList{"C:\\course\\help\\help_5.htm"});
+    QVERIFY(w->isVisible());
+}
+
+QTEST_MAIN(TestMultiFrm)
+#include "tst_multifrm.moc"

@@ -1,0 +1,387 @@
+// Layout numbers and skin pictures applied at start-up, and the image-button
+// hover and click rules of the main and information windows.
+#include "application.h"
+#include "coursetext.h"
+#include "fakeplatform.h"
+#include "intro.h"
+#include "main.h"
+#include "multi.h"
+#include "skin.h"
+#include "sortfrm.h"
+#include "view.h"
+#include "viewtxt.h"
+#include "worktxt.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A private copy of the sample course, made current; start-up switches off
+// unless a test turns them on.
+class CourseCopy
+{
+public:
+    CourseCopy()
+    {
+        path = dir.path() + QStringLiteral("/course");
+        const QString source = QStringLiteral(PROJECT_SOURCE_DIR "/examples/course");
+        QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = path + file.mid(source.size());
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+        }
+        setLine(QStringLiteral("wind.mtp"), 2, QStringLiteral("0"));
+        setLine(QStringLiteral("wind.mtp"), 5, QStringLiteral("False"));
+    }
+
+    QString file(const QString &name) const { return path + QLatin1Char('/') + name; }
+    QStringList lines(const QString &name) const { return readCourseLines(file(name)); }
+    void writeLines(const QString &name, const QStringList &lines) const
+    {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QString &l : lines)
+            f.write(encodeWindows1251(l) + "\r\n");
+    }
+    void setLine(const QString &name, int i, const QString &text) const
+    {
+        QStringList l = lines(name);
+        l[i] = text;
+        writeLines(name, l);
+    }
+    void remove(const QString &name) const { QVERIFY(QFile::remove(file(name))); }
+    void writeBytes(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // The course folder as the windows see it (the current directory).
+    QString baseDir() const { return QFileInfo(path).canonicalFilePath(); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+[[maybe_unused]] FakePageControl *fakePage(PageControl *control)
+{
+    return qobject_cast<FakePageControl *>(control);
+}
+
+QList<FramedForm *> framedWindows()
+{
+    return {MainFrm, ViewFrm, MultiFrm, frmSort, ViewTxtFrm, WorkTxtFrm};
+}
+
+QList<FramedForm *> lessonWindows()
+{
+    return {ViewTxtFrm, MultiFrm, frmSort, WorkTxtFrm};
+}
+
+QRect rectFromLayout(const QStringList &layout, int first)
+{
+    return QRect(layout[first + 3].toInt(), layout[first + 2].toInt(), layout[first].toInt(),
+                 layout[first + 1].toInt());
+}
+
+} // namespace
+
+class TestSkin : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void windowSizes_data();
+    void windowSizes();
+    void textPaneWidth_data();
+    void textPaneWidth();
+    void panelsAndFrames();
+    void buttonPlaces();
+    void unreadLinesIgnored();
+    void shortLayoutStopsAfterSplash();
+    void missingBottomPicture();
+    void badPicture_data();
+    void badPicture();
+    void mainHover();
+    void mainClickHidesHighlight();
+    void informationHoverAndClick();
+
+private:
+    void startUp();
+
+    CourseCopy *m_course = nullptr;
+    QString m_oldDir;
+    QStringList m_messages;
+};
+
+void TestSkin::init()
+{
+    m_oldDir = QDir::currentPath();
+    m_messages.clear();
+    setExceptionHook([this](const QString &, const QString &text) { m_messages.append(text); });
+    FakePlatform::install();
+    m_course = new CourseCopy;
+    QVERIFY(QDir::setCurrent(m_course->path));
+    createCourseWindows();
+}
+
+void TestSkin::cleanup()
+{
+    destroyCourseWindows();
+    QDir::setCurrent(m_oldDir);
+    delete m_course;
+    m_course = nullptr;
+    setExceptionHook({});
+    resetApplicationTitle();
+}
+
+void TestSkin::startUp()
+{
+    MainFrm->show();
+    QVERIFY(MainFrm->isVisible());
+}
+
+void TestSkin::windowSizes_data()
+{
+    QTest::addColumn<int>("line0");
+    QTest::addColumn<int>("line1");
+    QTest::addColumn<int>("line50");
+    QTest::addColumn<int>("line51");
+    QTest::newRow("designed") << 970 << 640 << 1134 << 622;
+    QTest::newRow("small") << 794 << 560 << 500 << 300;
+}
+
+void TestSkin::windowSizes()
+{
+    QFETCH(int, line0);
+    QFETCH(int, line1);
+    QFETCH(int, line50);
+    QFETCH(int, line51);
+    QStringList layout = m_course->lines(QStringLiteral("main.dsg"));
+    layout[0] = QString::number(line0);
+    layout[1] = QString::number(line1);
+    layout[50] = QString::number(line50);
+    layout[51] = QString::number(line51);
+    m_course->writeLines(QStringLiteral("main.dsg"), layout);
+    startUp();
+    QCOMPARE(m_messages, QStringList());
+    for (FramedForm *w : framedWindows()) {
+        QCOMPARE(w->outerWidth(), line0 + 6);
+        QCOMPARE(w->outerHeight(), line1);
+    }
+    QCOMPARE(IntroFrm->outerWidth(), line50);
+    QCOMPARE(IntroFrm->outerHeight(), line51);
+}
+
+void TestSkin::textPaneWidth_data()
+{
+    QTest::addColumn<int>("line0");
+    QTest::addColumn<int>("pane");
+    QTest::newRow("970") << 970 << 482;
+    QTest::newRow("odd window width") << 971 << 482;
+    QTest::newRow("800") << 800 << 397;
+}
+
+void TestSkin::textPaneWidth()
+{
+    QFETCH(int, line0);
+    QFETCH(int, pane);
+    QCOMPARE(Skin::textPaneWidth(line0 + 6), pane);
+    m_course->setLine(QStringLiteral("main.dsg"), 0, QString::number(line0));
+    startUp();
+    QCOMPARE(WorkTxtFrm->textPaneWidth(), pane);
+}
+
+void TestSkin::panelsAndFrames()
+{
+    const QStringList layout = m_course->lines(QStringLiteral("main.dsg"));
+    startUp();
+    QCOMPARE(m_messages, QStringList());
+    for (FramedForm *w : framedWindows()) {
+        QVERIFY2(!w->Image3->picture().isNull(), qPrintable(w->objectName()));
+        QVERIFY(!w->Image4->picture().isNull());
+        QCOMPARE(w->Panel1->height(), layout[4].toInt());
+        QCOMPARE(w->Image3->size(), QSize(layout[3].toInt(), layout[4].toInt()));
+        QCOMPARE(w->Panel2->height(), layout[7].toInt());
+        QCOMPARE(w->Image4->size(), QSize(layout[6].toInt(), layout[7].toInt()));
+        QCOMPARE(w->Image1->width(), layout[8].toInt());
+        QCOMPARE(w->Image2->width(), layout[9].toInt());
+    }
+    // Each window shows its own pictures.
+    const QImage top = Skin::loadPicture(QStringLiteral("gdata\\top.jpg")).toImage();
+    const QImage bottom3 = Skin::loadPicture(QStringLiteral("gdata\\bot3.jpg")).toImage();
+    QCOMPARE(MainFrm->Image3->picture().toImage(), top);
+    QCOMPARE(ViewTxtFrm->Image4->picture().toImage(), bottom3);
+    QVERIFY(ViewFrm->Image4->picture().toImage() != bottom3);
+    const QImage m9 = Skin::loadPicture(QStringLiteral("gdata\\m9.jpg")).toImage();
+    for (FramedForm *w : lessonWindows())
+        if (w->m3)
+            QCOMPARE(w->m3->picture().toImage(), m9);
+    QCOMPARE(WorkTxtFrm->c->picture().toImage(), Skin::loadPicture(QStringLiteral("gdata\\c1.jpg")).toImage());
+    QCOMPARE(WorkTxtFrm->ca->picture().toImage(), Skin::loadPicture(QStringLiteral("gdata\\c2a.jpg")).toImage());
+    // The splash picture comes from the description folder.
+    QVERIFY(!IntroFrm->Image1->picture().isNull());
+}
+
+void TestSkin::buttonPlaces()
+{
+    const QStringList layout = m_course->lines(QStringLiteral("main.dsg"));
+    startUp();
+    for (int k = 1; k <= 5; ++k) {
+        const QRect r = rectFromLayout(layout, 10 + (k - 1) * 4);
+        QCOMPARE(MainFrm->highlight(k)->geometry(), r);
+        QCOMPARE(MainFrm->hotSpot(k)->geometry(), r);
+        QCOMPARE(MainFrm->hotSpot(k)->parentWidget(), MainFrm->Panel1);
+    }
+    QCOMPARE(ViewFrm->m11->geometry(), rectFromLayout(layout, 30));
+    QCOMPARE(ViewFrm->m11->parentWidget(), ViewFrm->Panel2);
+    for (FramedForm *w : lessonWindows()) {
+        for (int k = 1; k <= 5; ++k) {
+            if (!w->hotSpot(k))
+                continue;
+            const QRect r = rectFromLayout(layout, k == 5 ? 52 : 34 + (k - 1) * 4);
+            QCOMPARE(w->highlight(k)->geometry(), r);
+            QCOMPARE(w->hotSpot(k)->geometry(), r);
+        }
+    }
+    for (QWidget *part : {static_cast<QWidget *>(WorkTxtFrm->c), static_cast<QWidget *>(WorkTxtFrm->ca),
+                          static_cast<QWidget *>(WorkTxtFrm->caa)})
+        QCOMPARE(part->geometry(), rectFromLayout(layout, 56));
+}
+
+void TestSkin::unreadLinesIgnored()
+{
+    m_course->setLine(QStringLiteral("main.dsg"), 2, QStringLiteral("not a number"));
+    m_course->setLine(QStringLiteral("main.dsg"), 5, QString());
+    startUp();
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(MainFrm->windowTitle(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
+}
+
+void TestSkin::shortLayoutStopsAfterSplash()
+{
+    QStringList layout = m_course->lines(QStringLiteral("main.dsg"));
+    layout.removeLast();
+    m_course->writeLines(QStringLiteral("main.dsg"), layout);
+    m_course->setLine(QStringLiteral("wind.mtp"), 2, QStringLiteral("1"));
+    bool splashShown = false;
+    QTimer::singleShot(0, this, [&] {
+        splashShown = IntroFrm->isVisible();
+        IntroFrm->Image1Click();
+    });
+    startUp();
+    QVERIFY(splashShown);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("List index out of bounds (59)")});
+    // Every button before the loop button was placed; the title step never ran.
+    QCOMPARE(MainFrm->m11->geometry(), rectFromLayout(layout, 10));
+    QCOMPARE(ViewTxtFrm->m55->geometry(), rectFromLayout(layout, 52));
+    QCOMPARE(MainFrm->windowTitle(), QStringLiteral("MainFrm"));
+}
+
+void TestSkin::missingBottomPicture()
+{
+    m_course->remove(QStringLiteral("gdata/bot3.jpg"));
+    const QList<FramedForm *> unskinned = lessonWindows() + QList<FramedForm *>{MainFrm};
+    QList<int> designedBottom;
+    for (FramedForm *w : unskinned)
+        designedBottom.append(w->Panel2->height());
+    startUp();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot open file gdata\\bot3.jpg")});
+    QVERIFY(!ViewFrm->Image3->picture().isNull());
+    QVERIFY(!ViewFrm->Image4->picture().isNull());
+    QCOMPARE(ViewFrm->Panel2->height(), m_course->lines(QStringLiteral("main.dsg")).at(7).toInt());
+    for (int i = 0; i < unskinned.size(); ++i) {
+        FramedForm *w = unskinned[i];
+        QVERIFY(w->Image4->picture().isNull());
+        QVERIFY(w->Image1->picture().isNull());
+        QCOMPARE(w->Panel2->height(), designedBottom[i]);
+    }
+    QVERIFY(MainFrm->Image3->picture().isNull());
+    QVERIFY(MainFrm->isVisible());
+}
+
+void TestSkin::badPicture_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text") << "gdata/left.jpg" << QByteArray("not a picture")
+                          << "Cannot read picture gdata\\left.jpg: not a valid JPEG image";
+    QTest::newRow("empty") << "gdata/m7.jpg" << QByteArray()
+                           << "Cannot read picture gdata\\m7.jpg: not a valid JPEG image";
+    QByteArray truncated;
+    {
+        QFile f(QStringLiteral(PROJECT_SOURCE_DIR "/examples/course/gdata/top2.jpg"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        truncated = f.read(20);
+    }
+    QTest::newRow("cut short") << "gdata/top2.jpg" << truncated
+                               << "Cannot read picture gdata\\top2.jpg: not a valid JPEG image";
+}
+
+void TestSkin::badPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    m_course->writeBytes(file, bytes);
+    startUp();
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(MainFrm->windowTitle(), QStringLiteral("MainFrm"));
+}
+
+void TestSkin::mainHover()
+{
+    startUp();
+    QList<Picture *> highlights;
+    for (int k = 1; k <= 5; ++k)
+        highlights.append(MainFrm->highlight(k));
+    for (int k = 1; k <= 5; ++k) {
+        QTest::mouseMove(MainFrm->hotSpot(k), QPoint(5, 5));
+        for (int j = 1; j <= 5; ++j)
+            QCOMPARE(highlights[j - 1]->isVisible(), j == k);
+    }
+    QTest::mouseMove(MainFrm->Image3, QPoint(5, 5));
+    for (Picture *p : highlights)
+        QVERIFY(!p->isVisible());
+}
+
+void TestSkin::mainClickHidesHighlight()
+{
+    // About with its switch off only loads the page.
+    m_course->setLine(QStringLiteral("wind.mtp"), 8, QStringLiteral("False"));
+    startUp();
+    QTest::mouseMove(MainFrm->m44, QPoint(5, 5));
+    QVERIFY(MainFrm->m4->isVisible());
+    QTest::mouseClick(MainFrm->m44, Qt::LeftButton);
+    QVERIFY(!MainFrm->m4->isVisible());
+    QVERIFY(!ViewFrm->isVisible());
+}
+
+void TestSkin::informationHoverAndClick()
+{
+    startUp();
+    MainFrm->hide();   // the pointer must reach the information window alone
+    ViewFrm->show();
+    QVERIFY(ViewFrm->m1->isHidden());
+    QTest::mouseMove(ViewFrm->m11, QPoint(5, 5));
+    QVERIFY(ViewFrm->m1->isVisible());
+    // Leaving the button towards the page keeps the highlight.
+    QTest::mouseMove(ViewFrm->Browser->widget(), QPoint(5, 5));
+    QVERIFY(ViewFrm->m1->isVisible());
+    QTest::mouseMove(ViewFrm->Image4, QPoint(2, 2));
+    QVERIFY(ViewFrm->m1->isHidden());
+    QTest::mouseMove(ViewFrm->m11, QPoint(5, 5));
+    QTest::mouseClick(ViewFrm->m11, Qt::LeftButton);
+    QVERIFY(!ViewFrm->isVisible());
+    QVERIFY(ViewFrm->m1->isHidden());
+}
+
+QTEST_MAIN(TestSkin)
+#include "tst_skin.moc"

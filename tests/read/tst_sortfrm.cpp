@@ -1,0 +1,344 @@
+#include "application.h"
+#include "fakeplatform.h"
+#include "main.h"
+#include "sortexercise.h"
+#include "sortfrm.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i)
+        t << list->item(i)->text();
+    return t;
+}
+
+} // namespace
+
+class TestSortFrm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void listsLeftToRight_data();
+    void listsLeftToRight();
+    void dragAndDrop_data();
+    void dragAndDrop();
+    void dragFromOutsideRefused();
+    void dropWithNothingChosen();
+    void realMouseDragMovesNothingByItself();
+    void evaluation_data();
+    void evaluation();
+    void countdownStopRunAndEnd();
+    void closingStopsCountdown();
+    void helpOpensLessonTypePage();
+
+private:
+    SortListBox *list(int n) const
+    {
+        return n == 1 ? w->ListBox1 : n == 2 ? w->ListBox2 : w->ListBox3;
+    }
+    // What the dispatcher does for a sort lesson.
+    void setUpLesson(const QStringList &fileLines, int seconds)
+    {
+        for (QListWidget *l : {static_cast<QListWidget *>(w->ListBox1), static_cast<QListWidget *>(w->ListBox2),
+                               static_cast<QListWidget *>(w->ListBox3)})
+            l->clear();
+        const SortExercise::Sections s = SortExercise::split(fileLines);
+        w->ListBox1->addItems(s.pool);
+        w->ExpectedItems2 = s.expected2;
+        w->ExpectedItems3 = s.expected3;
+        w->SecondsLeft = seconds;
+        w->Timer1->start();
+    }
+    // Presses the mouse on the item (choosing it) in list `from`.
+    bool choose(int from, const QString &text)
+    {
+        SortListBox *src = list(from);
+        const auto found = src->findItems(text, Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        const QRect r = src->visualItemRect(found.first());
+        QTest::mouseClick(src->viewport(), Qt::LeftButton, {}, r.center());
+        return src->currentItem() == found.first();
+    }
+    // Sends the drag events of a drop from list `from` at `pos` of list `to`;
+    // returns whether the drop was accepted.
+    bool drop(int from, int to, QPoint pos = {2, 2})
+    {
+        QMimeData mime;
+        mime.setData(SortListBox::mimeType(), list(from)->objectName().toUtf8());
+        return sendDrop(list(to), &mime, pos);
+    }
+    static bool sendDrop(QListWidget *target, const QMimeData *mime, QPoint pos)
+    {
+        QWidget *vp = target->viewport();
+        QDragEnterEvent enter(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &enter);
+        QDragMoveEvent move(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &move);
+        if (enter.isAccepted() != move.isAccepted())
+            qWarning("enter and move disagree");
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(vp, &leave);
+            return false;
+        }
+        QDropEvent dropEvent(QPointF(pos), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &dropEvent);
+        return dropEvent.isAccepted();
+    }
+    void click(HotSpot *spot) { QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    std::unique_ptr<TfrmSort> w;
+    QStringList boxes;
+};
+
+void TestSortFrm::init()
+{
+    FakePlatform::install();
+    boxes.clear();
+    w = std::make_unique<TfrmSort>();
+    w->messageBox = [this](const QString &, const QString &text) { boxes << text; };
+    w->m11->setGeometry(10, 10, 30, 30);
+    w->m33->setGeometry(50, 10, 30, 30);
+    w->m44->setGeometry(90, 10, 30, 30);
+    w->m55->setGeometry(130, 10, 30, 30);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestSortFrm::cleanup()
+{
+    w.reset();
+    Platform::install(nullptr);
+}
+
+void TestSortFrm::listsLeftToRight_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("design width") << 694;
+    QTest::newRow("one more pixel") << 695;
+    QTest::newRow("wider") << 1001;
+}
+
+void TestSortFrm::listsLeftToRight()
+{
+    QFETCH(int, width);
+    QVERIFY(w->m22->isHidden());
+    w->resize(width, 480);
+    QTRY_COMPARE(w->width(), width);
+    const int pw = w->Panel3->width();
+    QCOMPARE(pw, width - w->Image1->width() - w->Image2->width());
+    QCOMPARE(w->ListBox1->width(), pw / 3);
+    QCOMPARE(w->ListBox2->width(), pw / 3);
+    QCOMPARE(w->Shape1->width(), 1);
+    QCOMPARE(w->Shape2->width(), 1);
+    QCOMPARE(w->ListBox3->width(), pw - 2 * (pw / 3) - 2);
+    // Pool, then the middle list, then the right-hand list, edge to edge.
+    QCOMPARE(w->ListBox1->x(), 0);
+    QCOMPARE(w->Shape1->x(), w->ListBox1->geometry().right() + 1);
+    QCOMPARE(w->ListBox3->x(), w->Shape1->x() + 1);
+    QCOMPARE(w->Shape2->x(), w->ListBox3->geometry().right() + 1);
+    QCOMPARE(w->ListBox2->x(), w->Shape2->x() + 1);
+    QCOMPARE(w->ListBox2->geometry().right(), pw - 1);
+}
+
+void TestSortFrm::dragAndDrop_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("list1");
+    QTest::addColumn<QStringList>("list2");
+    QTest::addColumn<QStringList>("list3");
+
+    QTest::newRow("pool to right-hand list, dropped at the top")
+        << 1 << 2 << "b" << QPoint(2, 2) << true
+        << QStringList{"a", "c"} << QStringList{"x", "y", "b"} << QStringList{"m"};
+    QTest::newRow("pool to middle list, dropped below the items")
+        << 1 << 3 << "a" << QPoint(5, 200) << true
+        << QStringList{"b", "c"} << QStringList{"x", "y"} << QStringList{"m", "a"};
+    QTest::newRow("right-hand list back to the pool")
+        << 2 << 1 << "x" << QPoint(2, 2) << true
+        << QStringList{"a", "b", "c", "x"} << QStringList{"y"} << QStringList{"m"};
+    QTest::newRow("middle to right-hand list")
+        << 3 << 2 << "m" << QPoint(2, 2) << true
+        << QStringList{"a", "b", "c"} << QStringList{"x", "y", "m"} << QStringList{};
+    QTest::newRow("drop on its own list refused")
+        << 2 << 2 << "x" << QPoint(5, 100) << false
+        << QStringList{"a", "b", "c"} << QStringList{"x", "y"} << QStringList{"m"};
+}
+
+void TestSortFrm::dragAndDrop()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, item);
+    QFETCH(QPoint, at);
+    QFETCH(bool, accepted);
+    w->ListBox1->addItems({"a", "b", "c"});
+    w->ListBox2->addItems({"x", "y"});
+    w->ListBox3->addItems({"m"});
+
+    QVERIFY(choose(from, item));
+    QCOMPARE(drop(from, to, at), accepted);
+    QTEST(texts(w->ListBox1), "list1");
+    QTEST(texts(w->ListBox2), "list2");
+    QTEST(texts(w->ListBox3), "list3");
+}
+
+void TestSortFrm::dragFromOutsideRefused()
+{
+    w->ListBox1->addItems({"a"});
+    QVERIFY(choose(1, "a"));
+    QMimeData text;
+    text.setText("a");
+    QVERIFY(!sendDrop(w->ListBox2, &text, {2, 2}));
+    QMimeData unknown;
+    unknown.setData(SortListBox::mimeType(), "NoSuchList");
+    QVERIFY(!sendDrop(w->ListBox2, &unknown, {2, 2}));
+    QCOMPARE(texts(w->ListBox1), QStringList{"a"});
+    QCOMPARE(w->ListBox2->count(), 0);
+}
+
+void TestSortFrm::dropWithNothingChosen()
+{
+    // An empty source list has no chosen item: nothing moves, nothing fails.
+    QVERIFY(drop(3, 2));
+    w->ListBox1->addItems({"a"});
+    w->ListBox1->setCurrentRow(-1);
+    QVERIFY(drop(1, 2));
+    QCOMPARE(texts(w->ListBox1), QStringList{"a"});
+    QCOMPARE(w->ListBox2->count(), 0);
+}
+
+// Pressing and moving starts the platform's drag; without a desktop it ends
+// at once and must leave the lists alone (the drop handler moves items).
+void TestSortFrm::realMouseDragMovesNothingByItself()
+{
+    w->ListBox1->addItems({"a", "b"});
+    QWidget *vp = w->ListBox1->viewport();
+    const QPoint start = w->ListBox1->visualItemRect(w->ListBox1->item(1)).center();
+    QTest::mousePress(vp, Qt::LeftButton, {}, start);
+    QCOMPARE(w->ListBox1->currentRow(), 1);
+    QTest::mouseMove(vp, start + QPoint(30, 30));
+    QTest::mouseMove(vp, start + QPoint(60, 60));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(60, 60));
+    QCOMPARE(texts(w->ListBox1), (QStringList{"a", "b"}));
+    QCOMPARE(w->ListBox2->count() + w->ListBox3->count(), 0);
+}
+
+void TestSortFrm::evaluation_data()
+{
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("moves");   // "text>2": into the right-hand list
+    QTest::addColumn<QStringList>("message");
+
+    // Pool: apple, carrot, pear, Beet, stone and the empty item;
+    // right-hand: APPLE, pear and an empty entry; middle: carrot, beet.
+    const QStringList file{"apple", "carrot", "pear", "Beet", "stone", "", "APPLE", "pear", "", "carrot", "beet"};
+    const QStringList correct{"apple>2", "pear>2", ">2", "carrot>3", "Beet>3"};
+    QTest::newRow("fully correct: no message") << file << correct << QStringList{};
+    QTest::newRow("nothing sorted") << file << QStringList{}
+                                    << QStringList{"Вы допустили ошибок: 5"};
+    QTest::newRow("cross-placed item counts two")
+        << file << QStringList{"apple>3", "pear>2", ">2", "carrot>3", "Beet>3"}
+        << QStringList{"Вы допустили ошибок: 2"};
+    QTest::newRow("stray item placed") << file << (correct + QStringList{"stone>3"})
+                                       << QStringList{"Вы допустили ошибок: 1"};
+    QTest::newRow("empty item left in the pool")
+        << file << QStringList{"apple>2", "pear>2", "carrot>3", "Beet>3"}
+        << QStringList{"Вы допустили ошибок: 1"};
+    QTest::newRow("cyrillic letter case ignored")
+        << QStringList{"ЁЖ", "Яблоко", "", "ёж", "", "ЯБЛОКО"} << QStringList{"ЁЖ>2", "Яблоко>3", ">2"}
+        << QStringList{};
+}
+
+void TestSortFrm::evaluation()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, moves);
+    setUpLesson(file, 2);
+    for (const QString &m : moves) {
+        const QString text = m.section('>', 0, 0);
+        const int to = m.section('>', 1).toInt();
+        QVERIFY2(choose(1, text), qPrintable(m));
+        QVERIFY(drop(1, to));
+    }
+    w->Timer1Timer();
+    QVERIFY(boxes.isEmpty());
+    w->Timer1Timer();
+    QTEST(boxes, "message");
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(w->isVisible());
+}
+
+void TestSortFrm::countdownStopRunAndEnd()
+{
+    setUpLesson({"a", "", "a"}, 3);
+    w->Timer1Timer();
+    QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 2 seconds"));
+    click(w->m33);                 // Stop: nothing evaluated
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(boxes.isEmpty());
+    click(w->m11);                 // Run: on from the seconds left
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->SecondsLeft, 2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Вы допустили ошибок: 1"}, 20000);
+    QCOMPARE(w->SecondsLeft, 0);
+    QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 0 seconds"));
+    QVERIFY(!w->Timer1->isActive());
+    click(w->m11);                 // nothing to resume after the evaluation
+    QVERIFY(!w->Timer1->isActive());
+
+    // Below zero the exercise is never evaluated.
+    setUpLesson({"a", "", "a"}, 0);
+    w->Timer1Timer();
+    w->Timer1Timer();
+    QCOMPARE(w->SecondsLeft, -2);
+    QCOMPARE(boxes.size(), 1);
+    click(w->m11);
+    QVERIFY(w->Timer1->isActive());   // still running from the set-up
+    click(w->m55);                    // Exit
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(!w->isVisible());
+}
+
+void TestSortFrm::closingStopsCountdown()
+{
+    setUpLesson({"a", "", "b"}, 1);
+    w->close();                    // the title bar's close button
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(boxes.isEmpty());
+}
+
+void TestSortFrm::helpOpensLessonTypePage()
+{
+    TMainFrm main;
+    MainFrm = &main;
+    main.BaseDir = "D:\\kurs";
+    main.TypeList.setLines({"1", "9"});
+    new QTreeWidgetItem(main.TreeView1, {"Listen"});
+    main.TreeView1->setCurrentItem(new QTreeWidgetItem(main.TreeView1, {"Sort"}));
+
+    click(w->m44);
+    MainFrm = nullptr;
+    auto &shell = static_cast<FakePlatform &>(Platform::current()).fakeShell;
+    QCOMPARE(shell.opened, QStringList{"D:\\kurs\\help\\help_9.htm"});
+}
+
+QTEST_MAIN(TestSortFrm)
+#include "tst_sortfrm.moc"

@@ -1,0 +1,186 @@
+// The listening and recording window with the real page engine and the real
+// media player on the test sound server, over a copy of the sample course.
+
+#include "coursefiles.h"
+#include "mediaplayer.h"
+#include "pagecontrol.h"
+#include "viewtxt.h"
+#include "wavfile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+const int Timeout = 20000;
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + '/' + QDir(from).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Records, in order, which sentences the live page shows highlighted.
+class HighlightWatch : public QObject
+{
+public:
+    explicit HighlightWatch(QWebEngineView *view) : m_view(view)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &HighlightWatch::sample);
+        m_timer.start(40);
+    }
+    QStringList seen;   // "t1", "t2", ... without repeats in a row
+
+private:
+    void sample()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        m_view->page()->runJavaScript(
+            QStringLiteral("Array.from(document.querySelectorAll('.instext, .inscomm')).map(e => e.id).join(',')"),
+            [this](const QVariant &v) {
+                m_pending = false;
+                const QString ids = v.toString();
+                if (!ids.isEmpty() && (seen.isEmpty() || seen.last() != ids))
+                    seen << ids;
+            });
+    }
+    QWebEngineView *m_view;
+    QTimer m_timer;
+    bool m_pending = false;
+};
+
+} // namespace
+
+class TestViewTxtE2E : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listenToLesson();
+    void recordAlong();
+
+private:
+    // What the run-lesson handler does for the lesson of city1 as type "1" or "3".
+    void setUp(const QString &type);
+    QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(w->CppWebBrowser1->widget()); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TViewTxtFrm> w;
+    QStringList boxes;
+};
+
+void TestViewTxtE2E::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(copyTree(QStringLiteral(PROJECT_SOURCE_DIR "/examples/course"), dir->path()));
+    w = std::make_unique<TViewTxtFrm>();
+    boxes.clear();
+    w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
+    w->saveDialogHook = [](const QString &) { return QString(); };
+    w->BaseDir = dir->path();
+}
+
+void TestViewTxtE2E::cleanup()
+{
+    w.reset();
+    dir.reset();
+}
+
+void TestViewTxtE2E::setUp(const QString &type)
+{
+    const QString base = w->BaseDir;
+    const bool record = type != "1";
+    if (record)
+        copyFileOver(base + "\\data\\empty.wav", base + "\\data\\temp.wav");
+    w->m11->setHint(record ? "Start record" : "Play");
+    w->m33->setHint(record ? "Stop record" : "Stop");
+    w->CppWebBrowser1->Navigate(base + "\\data\\text\\city1.htm");
+    w->Marks.loadFromFile(base + "\\data\\marks\\city1.txt");
+    w->CurrentLine = 1;
+    w->LastHighlighted = 1;
+    w->PositionMs = 0;
+    w->TrackBar1->setMaximum(w->Marks.count() - 1);
+    w->MediaPlayer1->FileName = record ? base + "\\data\\temp.wav" : base + "\\data\\sound\\city1.wav";
+    w->MediaPlayer1->Open();
+    w->DocumentReady = 0;
+    w->Paused = 0;
+    w->RecordingSaved = 0;
+    w->m22->setHint("Pause");
+    w->RecordMode = record ? 1 : 0;
+    w->PlayAlong = 0;
+    w->TrackBar1->setEnabled(!record);
+    w->TrackBar1->setValue(0);
+    w->LessonType = type;
+}
+
+void TestViewTxtE2E::listenToLesson()
+{
+    setUp("1");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(w->DocumentReady, 1, Timeout);
+
+    HighlightWatch watch(view());
+    QTRY_COMPARE_WITH_TIMEOUT(watch.seen, QStringList{"t1"}, Timeout);
+    QTest::mouseClick(w->m11, Qt::LeftButton);
+    QVERIFY(w->Timer1->isActive());
+    // The lesson ends by itself after its last mark (about 15 s of sound).
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 4 * Timeout);
+    QCOMPARE(w->CurrentLine, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.seen, (QStringList{"t1", "t2", "t3", "t4", "t5", "t1"}), Timeout);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY(w->TrackBar1->isEnabled());
+}
+
+void TestViewTxtE2E::recordAlong()
+{
+    setUp("3");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(w->DocumentReady, 1, Timeout);
+
+    QTest::mouseClick(w->m11, Qt::LeftButton);   // Start record
+    QVERIFY(w->Timer1->isActive());
+    // Two sentences passed: the guide is on the third.
+    QTRY_COMPARE_WITH_TIMEOUT(w->CurrentLine, 3, 2 * Timeout);
+    QTest::mouseClick(w->m33, Qt::LeftButton);   // Stop record
+    QCOMPARE(w->RecordingSaved, 1);
+    QTest::mouseClick(w->m55, Qt::LeftButton);   // Exit
+    QVERIFY(!w->isVisible());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+
+    QFile marks(dir->path() + "/data/umarks.txt");
+    QVERIFY(marks.open(QIODevice::ReadOnly));
+    QCOMPARE(marks.readAll(), QByteArray("2854\r\n5897\r\n"));
+
+    QString why;
+    const auto info = WavFile::readInfo(dir->path() + "/data/temp.wav", &why);
+    QVERIFY2(info.has_value(), qPrintable(why));
+    // About six seconds were recorded (the ticks of two sentences and a little).
+    QVERIFY2(info->durationMs() > 3000, qPrintable(QString::number(info->durationMs())));
+    QVERIFY(info->dataSize > 0);
+}
+
+QTEST_MAIN(TestViewTxtE2E)
+#include "tst_viewtxt_e2e.moc"

@@ -1,0 +1,672 @@
+// The test flow of the trainer's window: microphone check, the twelve timed
+// stages, recordings and their WAV files, playback and the results folder.
+#include "contentserver.h"
+#include "trainerbuild.h"
+#include "trainerform.h"
+#include "trainermessages.h"
+#include "treiningprogramm.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMediaDevices>
+#include <QSignalSpy>
+#include <QSoundEffect>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QtEndian>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QString basePath = "/ardexa_train/trainer/";
+const char *const pictureKeys[12] = {"Test1_Question", "Test2_Question", "Test3_Question", "Test4_Question",
+                                     "Test1_Answer",   "Test2_Answer1",  "Test2_Answer2",  "Test2_Answer3",
+                                     "Test2_Answer4",  "Test2_Answer5",  "Test3_Answer",   "Test4_Answer"};
+const char *const timeKeys[8] = {"Test1_Question_Time", "Test2_Question_Time", "Test3_Question_Time",
+                                 "Test4_Question_Time", "Test1_Answer_Time",   "Test2_Answer_Time",
+                                 "Test3_Answer_Time",   "Test4_Answer_Time"};
+
+QByteArray picture()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// Interleaved 16-bit samples.
+QByteArray samples(const QList<qint16> &values)
+{
+    QByteArray out(values.size() * 2, Qt::Uninitialized);
+    for (int i = 0; i < values.size(); ++i)
+        qToLittleEndian(values[i], out.data() + 2 * i);
+    return out;
+}
+
+// A block of equal samples, which the smoothing leaves as they are.
+QByteArray constant(qint16 value, int frames, int channels = 2)
+{
+    return samples(QList<qint16>(frames * channels, value));
+}
+
+quint32 u32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 u16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+
+// The whole file, checked to be a 16-bit PCM WAV whose sizes agree with it.
+struct Wav {
+    quint16 channels = 0;
+    quint32 rate = 0;
+    QByteArray data;
+};
+
+bool readWav(const QString &path, Wav &wav, QString &why)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        why = "cannot open " + path;
+        return false;
+    }
+    const QByteArray b = f.readAll();
+    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data") {
+        why = "not a WAV file: " + path;
+        return false;
+    }
+    wav.channels = u16(b, 22);
+    wav.rate = u32(b, 24);
+    const bool ok = u32(b, 4) == quint32(b.size() - 8) && u32(b, 16) == 16 && u16(b, 20) == 1
+                    && u32(b, 28) == wav.rate * wav.channels * 2 && u16(b, 32) == wav.channels * 2
+                    && u16(b, 34) == 16 && u32(b, 40) == quint32(b.size() - 44);
+    if (!ok) {
+        why = "header does not describe the file: " + path;
+        return false;
+    }
+    wav.data = b.mid(44);
+    return true;
+}
+
+// A capture stream the test fills block by block.
+class BlockFeeder : public QIODevice
+{
+public:
+    BlockFeeder() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    void feed(const QByteArray &bytes)
+    {
+        m_data += bytes;
+        emit readyRead();
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() + QIODevice::bytesAvailable(); }
+    qint64 pending() const { return m_data.size(); }
+    void clear() { m_data.clear(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(maxSize, m_data.size());
+        std::memcpy(data, m_data.constData(), size_t(n));
+        m_data.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+};
+
+// Takes what the window would hand to the desktop's file manager.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+} // namespace
+
+class tst_TreiningProgrammFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readySplitsRecordings();
+    void countdownLabels();
+    void stageWithoutTime_data();
+    void stageWithoutTime();
+    void microphoneCheck();
+    void noTickAfterLastStage();
+    void unwritableAnswerReported();
+    void recordingStopsAtLimit();
+    void otherCaptureFormats_data();
+    void otherCaptureFormats();
+    void withoutInputDevice();
+    void openResultsFolder();
+    void wholeAttempt();
+
+private:
+    // A window past the variant's loading, on the microphone page. times: the
+    // eight time keys' values in file order; an empty text leaves the key out.
+    std::unique_ptr<TreiningProgramm> loadedWindow(const QStringList &times);
+    // From the microphone page to the first stage, with a countdown that only
+    // ticks when the test says so.
+    void startTest(TreiningProgramm &w);
+    void press(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::unique_ptr<ContentServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QPair<QString, QString>> m_messages;
+    BlockFeeder m_feeder;
+};
+
+void tst_TreiningProgrammFlow::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void tst_TreiningProgrammFlow::init()
+{
+    m_server = std::make_unique<ContentServer>();
+    QVERIFY(m_server->listen());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages.clear();
+    m_feeder.clear();
+    TrainerMessages::setHandler([this](const QString &title, const QString &text) {
+        m_messages.append({title, text});
+    });
+}
+
+void tst_TreiningProgrammFlow::cleanup()
+{
+    TrainerMessages::setHandler({});
+    m_server.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<TreiningProgramm> tst_TreiningProgrammFlow::loadedWindow(const QStringList &times)
+{
+    QByteArray ini = "[Main]\r\nVariantCount=1\r\n[Variant1]\r\n";
+    for (int i = 0; i < 8; ++i) {
+        if (!times.value(i).isEmpty())
+            ini += QByteArray(timeKeys[i]) + "=" + times[i].toUtf8() + "\r\n";
+    }
+    const QByteArray jpg = picture();
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString("p%1.jpg").arg(i);
+        ini += QByteArray(pictureKeys[i]) + "=" + name.toUtf8() + "\r\n";
+        m_server->setFile(basePath + "/Data/" + name, jpg);
+    }
+    m_server->setFile(basePath + "Data/settings.ini", ini);
+
+    auto w = std::make_unique<TreiningProgramm>();
+    w->setBuild(TrainerBuild::full(m_server->host()));
+    w->setProgramFolder(m_dir->path());
+    if (w->init() != 1)
+        return nullptr;
+    w->ui->leFIO->setText("Сидоров");
+    w->ui->listWidget->setCurrentRow(0);
+    QTest::mouseClick(w->ui->pbToPage2, Qt::LeftButton);
+    if (w->ui->stackedWidget->currentIndex() != 1)
+        return nullptr;
+    return w;
+}
+
+void tst_TreiningProgrammFlow::startTest(TreiningProgramm &w)
+{
+    w.setTickInterval(24 * 3600 * 1000);
+    press(w.ui->pbToPage3);
+    press(w.ui->pbStartTest);
+}
+
+// "READY" moves each answer to its own file at once: every block goes to
+// exactly one file, in order, and none is lost at a switch.
+void tst_TreiningProgrammFlow::readySplitsRecordings()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    startTest(*w);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 3);
+    QVERIFY(!w->recording);
+
+    m_feeder.feed(constant(111, 300)); // preparation: not recorded
+    press(w->ui->pbTask1Ready);
+    QCOMPARE(w->stage, int(TreiningProgramm::Task1Answer));
+    QVERIFY(w->recording);
+    m_feeder.feed(samples({0, 3000, 3000, 3000}));
+    press(w->ui->pbTask1Ready2);
+    QVERIFY(!w->recording);
+    m_feeder.feed(constant(222, 300));
+    press(w->ui->pbTask2Ready);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 6);
+
+    // Task 2.1 gets two blocks and the first 96000 bytes of a third; what the
+    // read buffer could not take waits in the stream.
+    const QByteArray d1 = constant(1001, 500), d2 = constant(1002, 700), d3 = constant(1003, 25000);
+    m_feeder.feed(d1);
+    m_feeder.feed(d2);
+    m_feeder.feed(d3);
+    QCOMPARE(m_feeder.pending(), d3.size() - 96000);
+    press(w->ui->pbTask2Ready2);
+    QCOMPARE(w->stage, int(TreiningProgramm::Task22Answer));
+    QVERIFY(w->recording);
+    QVERIFY(w->recordBuffer.isEmpty());
+
+    const QByteArray e = constant(1003, 1000), f = constant(16384, 100);
+    m_feeder.feed(e);
+    QCOMPARE(m_feeder.pending(), 0);
+    m_feeder.feed(f); // a block of its own for the level
+    QCOMPARE(w->ui->progressBar_8->value(), 50);
+    QCOMPARE(w->ui->progressBar->value(), 50);
+    QCOMPARE(w->ui->progressBar_21->value(), 50);
+    press(w->ui->pbTask2Ready3);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 8);
+
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Task1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.rate, 44100u);
+    QCOMPARE(wav.channels, quint16(2));
+    QCOMPARE(wav.data, samples({0, 999, 1665, 2109})); // smoothed as recorded
+    QVERIFY2(readWav(w->resultsFolder + "Task2_1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, d1 + d2 + d3.left(96000));
+    QVERIFY2(readWav(w->resultsFolder + "Task2_2.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), d3.size() - 96000 + e.size() + f.size());
+    QCOMPARE(wav.data, d3.mid(96000) + e + f);
+    QVERIFY(!QFile::exists(w->resultsFolder + "Task2_3.wav"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+// A stage of three seconds counts 00:02, 00:01, 00:00 and the third tick
+// shows the next page.
+void tst_TreiningProgrammFlow::countdownLabels()
+{
+    auto w = loadedWindow({"3", "90", "90", "90", "2", "60", "60", "60"});
+    QVERIFY(w);
+    startTest(*w);
+    const QStringList shown = {"00:02", "00:01", "00:00"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(w->ui->stackedWidget->currentIndex(), 3);
+        w->tick();
+        QCOMPARE(w->ui->label_10->text(), shown[i]);
+        QCOMPARE(w->ui->progressBar_2->value(), 2 - i);
+    }
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 4);
+    QCOMPARE(w->stage, int(TreiningProgramm::Task1Answer));
+    QVERIFY(w->recording);
+    // The next tick already counts the answer.
+    w->tick();
+    QCOMPARE(w->ui->label_12->text(), QString("00:01"));
+    w->tick();
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 5);
+    QVERIFY(!w->recording);
+    QVERIFY(QFile::exists(w->resultsFolder + "Task1.wav"));
+}
+
+void tst_TreiningProgrammFlow::stageWithoutTime_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("missing key") << "";
+    QTest::newRow("not a number") << "soon";
+}
+
+// A stage without time ends at its first tick, and its answer is still written.
+void tst_TreiningProgrammFlow::stageWithoutTime()
+{
+    QFETCH(QString, time);
+    auto w = loadedWindow({time, "90", "90", "90", time, "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    startTest(*w);
+    w->tick();
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 4);
+    QCOMPARE(w->ui->label_10->text(), QString("00:00"));
+    m_feeder.feed(constant(500, 10));
+    w->tick();
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 5);
+    QCOMPARE(w->ui->label_12->text(), QString("00:00"));
+    QCOMPARE(w->stage, int(TreiningProgramm::Task2Preparation));
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Task1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(500, 10));
+}
+
+void tst_TreiningProgrammFlow::microphoneCheck()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    QVERIFY(!w->ui->pbStopSoundTest->isEnabled());
+    QVERIFY(!w->ui->pbCheckTestRecord->isEnabled());
+    m_feeder.feed(constant(7, 100)); // before "Старт": not recorded
+
+    // Старт, Стоп, Старт, Стоп: the second recording is the one kept.
+    press(w->ui->pbStartSoundTest);
+    QVERIFY(!w->ui->pbStartSoundTest->isEnabled());
+    QVERIFY(w->ui->pbStopSoundTest->isEnabled());
+    m_feeder.feed(constant(10, 100));
+    press(w->ui->pbStopSoundTest);
+    QVERIFY(w->ui->pbStartSoundTest->isEnabled());
+    QVERIFY(!w->ui->pbStopSoundTest->isEnabled());
+    QVERIFY(w->ui->pbCheckTestRecord->isEnabled());
+    press(w->ui->pbStartSoundTest);
+    m_feeder.feed(constant(20, 50));
+    press(w->ui->pbStopSoundTest);
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Test.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(20, 50));
+
+    press(w->ui->pbCheckTestRecord);
+    QVERIFY(w->playback());
+    QCOMPARE(w->playback()->source(), QUrl::fromLocalFile(w->resultsFolder + "Test.wav"));
+
+    // "Далее" while a test recording runs: it is dropped with the file, and
+    // the first answer holds only itself.
+    press(w->ui->pbStartSoundTest);
+    m_feeder.feed(constant(30, 80));
+    startTest(*w);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 3);
+    QVERIFY(!QFile::exists(w->resultsFolder + "Test.wav"));
+    m_feeder.feed(constant(40, 80));
+    press(w->ui->pbTask1Ready);
+    m_feeder.feed(constant(50, 60));
+    press(w->ui->pbTask1Ready2);
+    QVERIFY2(readWav(w->resultsFolder + "Task1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(50, 60));
+    QVERIFY(m_messages.isEmpty());
+}
+
+// After the last answer the countdown is gone: no tick moves anything, the
+// last answer is not written again, and the answers play back.
+void tst_TreiningProgrammFlow::noTickAfterLastStage()
+{
+    auto w = loadedWindow({"1", "1", "1", "1", "1", "1", "1", "1"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    w->setTickInterval(20);
+    QSignalSpy pages(w->ui->stackedWidget, &QStackedWidget::currentChanged);
+    press(w->ui->pbToPage3);
+    press(w->ui->pbStartTest);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->stackedWidget->currentIndex(), 15, 20000);
+    QCOMPARE(w->stage, int(TreiningProgramm::Task4Answer));
+    QVERIFY(!w->recording);
+    // Pages one by one, none skipped.
+    QCOMPARE(pages.size(), 14);
+    for (int i = 0; i < 14; ++i)
+        QCOMPARE(pages[i][0].toInt(), i + 2);
+
+    const QStringList answers = {"Task1.wav",   "Task2_1.wav", "Task2_2.wav", "Task2_3.wav",
+                                 "Task2_4.wav", "Task2_5.wav", "Task3.wav",   "Task4.wav"};
+    for (const QString &name : answers)
+        QVERIFY2(QFile::exists(w->resultsFolder + name), qPrintable(name));
+    QVERIFY(QFile::remove(w->resultsFolder + "Task4.wav"));
+    const int value = w->ui->progressBar_20->value();
+    QTest::qWait(300); // fifteen periods of the countdown
+    w->tick();
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 15);
+    QCOMPARE(w->ui->progressBar_20->value(), value);
+    QVERIFY(!QFile::exists(w->resultsFolder + "Task4.wav"));
+    QCOMPARE(pages.size(), 14);
+
+    QPushButton *const buttons[8] = {w->ui->pbCheck1,  w->ui->pbCheck21, w->ui->pbCheck22, w->ui->pbCheck23,
+                                     w->ui->pbCheck24, w->ui->pbCheck25, w->ui->pbCheck3,  w->ui->pbCheck4};
+    for (int i = 0; i < 8; ++i) {
+        press(buttons[i]);
+        QVERIFY(w->playback());
+        QCOMPARE(w->playback()->source(), QUrl::fromLocalFile(w->resultsFolder + answers[i]));
+    }
+    QCOMPARE(w->findChildren<QSoundEffect *>().size(), 1);
+}
+
+// An answer that cannot be written is told after the stage's end is
+// complete, and the test goes on.
+void tst_TreiningProgrammFlow::unwritableAnswerReported()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    startTest(*w);
+    const QString folder = w->resultsFolder;
+    QVERIFY(QDir(folder).removeRecursively());
+    int stageWhenTold = 0;
+    TrainerMessages::setHandler([&](const QString &title, const QString &text) {
+        m_messages.append({title, text});
+        stageWhenTold = w->stage;
+    });
+    press(w->ui->pbTask1Ready);
+    m_feeder.feed(constant(900, 200));
+    press(w->ui->pbTask1Ready2);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 5);
+    QVERIFY(w->recordBuffer.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 5000);
+    QCOMPARE(m_messages[0].first, QString("Ошибка"));
+    QVERIFY2(m_messages[0].second.contains(folder + "Task1.wav"), qPrintable(m_messages[0].second));
+    QCOMPARE(stageWhenTold, int(TreiningProgramm::Task2Preparation));
+
+    // The folder is back: the next answer is written and nothing more is told.
+    QVERIFY(QDir().mkpath(folder));
+    press(w->ui->pbTask2Ready);
+    m_feeder.feed(constant(901, 20));
+    press(w->ui->pbTask2Ready2);
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(folder + "Task2_1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(901, 20));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.size(), 1);
+}
+
+// A recording stops growing at its limit, on a whole frame; the level meter goes on.
+void tst_TreiningProgrammFlow::recordingStopsAtLimit()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    QCOMPARE(w->recordLimit(), qint64(0x7FFFFFFF));
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    w->setRecordLimit(1002);
+    press(w->ui->pbStartSoundTest);
+    m_feeder.feed(constant(1, 100));
+    m_feeder.feed(constant(2, 100));
+    m_feeder.feed(constant(3, 100));
+    QCOMPARE(w->recordBuffer.size(), 1000);
+    m_feeder.feed(constant(32767, 100));
+    QCOMPARE(w->recordBuffer.size(), 1000);
+    QCOMPARE(w->ui->progressBar->value(), 99);
+    press(w->ui->pbStopSoundTest);
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Test.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(1, 100) + constant(2, 100) + constant(3, 50));
+}
+
+void tst_TreiningProgrammFlow::otherCaptureFormats_data()
+{
+    QTest::addColumn<int>("sampleFormat");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QByteArray>("frame"); // one captured frame
+    QTest::addColumn<qint16>("sample");    // what each of its samples becomes
+
+    float half = 0.5f;
+    QByteArray floatFrame(reinterpret_cast<const char *>(&half), 4);
+    qint32 quarter = 0x20000000;
+    QByteArray int32Frame(reinterpret_cast<const char *>(&quarter), 4);
+    QTest::newRow("float, 48000 Hz, mono") << int(QAudioFormat::Float) << 48000 << 1 << floatFrame << qint16(16383);
+    QTest::newRow("32-bit, 44100 Hz, stereo")
+        << int(QAudioFormat::Int32) << 44100 << 2 << int32Frame + int32Frame << qint16(8192);
+    QTest::newRow("8-bit, 22050 Hz, mono") << int(QAudioFormat::UInt8) << 22050 << 1 << QByteArray(1, char(192))
+                                           << qint16(16384);
+    QTest::newRow("16-bit, 8000 Hz, mono") << int(QAudioFormat::Int16) << 8000 << 1 << samples({-1200})
+                                           << qint16(-1200);
+}
+
+// A device in another format: the file says what it holds, in 16-bit samples.
+void tst_TreiningProgrammFlow::otherCaptureFormats()
+{
+    QFETCH(int, sampleFormat);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QByteArray, frame);
+    QFETCH(qint16, sample);
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::SampleFormat(sampleFormat));
+    format.setSampleRate(rate);
+    format.setChannelCount(channels);
+    w->setAudioStream(&m_feeder, format);
+    press(w->ui->pbStartSoundTest);
+    // More than one read buffer's worth, and a part frame at the end that waits.
+    const int frames = 96000 / 2 / channels + 123;
+    m_feeder.feed(frame.repeated(frames) + frame.left(frame.size() - 1));
+    m_feeder.feed(QByteArray());
+    QCOMPARE(m_feeder.pending(), frame.size() - 1);
+    press(w->ui->pbStopSoundTest);
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Test.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.rate, quint32(rate));
+    QCOMPARE(wav.channels, quint16(channels));
+    QCOMPARE(wav.data, constant(sample, frames, channels));
+}
+
+// Without capture the program runs on: bars stand still, files hold a header.
+void tst_TreiningProgrammFlow::withoutInputDevice()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(nullptr, TreiningProgramm::requestedFormat());
+    const int level = w->ui->progressBar->value();
+    press(w->ui->pbStartSoundTest);
+    w->slotAudioReadyRead();
+    press(w->ui->pbStopSoundTest);
+    QFile f(w->resultsFolder + "Test.wav");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    QCOMPARE(b.size(), 44);
+    QCOMPARE(u32(b, 4), 36u);
+    QCOMPARE(u32(b, 40), 0u);
+    QCOMPARE(u32(b, 24), 44100u);
+    QCOMPARE(w->ui->progressBar->value(), level);
+    QVERIFY(m_messages.isEmpty());
+}
+
+// "..." hands the results folder to the desktop each time it is pressed.
+void tst_TreiningProgrammFlow::openResultsFolder()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    press(w->ui->pbResultsFolder);
+    press(w->ui->pbResultsFolder);
+    QDesktopServices::unsetUrlHandler("file");
+    const QUrl folder = QUrl::fromLocalFile(w->resultsFolder);
+    QCOMPARE(catcher.urls, (QList<QUrl>{folder, folder}));
+    QVERIFY(QDir(catcher.urls[0].toLocalFile()).exists());
+}
+
+// A whole attempt on the real clock, recorded from the sound server's
+// 440 Hz microphone.
+void tst_TreiningProgrammFlow::wholeAttempt()
+{
+    if (QMediaDevices::defaultAudioInput().isNull())
+        QFAIL("no audio input: run with the sound server");
+    auto w = loadedWindow({"1", "2", "1", "1", "2", "1", "2", "1"});
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    int recordingLevel = 0;
+    connect(w.get(), &TreiningProgramm::signalSetNewAudioLevel, this, [&](int level) {
+        if (w->recording)
+            recordingLevel = qMax(recordingLevel, level);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(w->ui->progressBar->value() > 0 && w->ui->progressBar->value() != 24, 20000);
+
+    // The microphone check, for about half a second.
+    press(w->ui->pbStartSoundTest);
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 20000);
+    press(w->ui->pbStopSoundTest);
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Test.wav", wav, why), qPrintable(why));
+    QVERIFY(wav.data.size() >= 88200);
+    press(w->ui->pbToPage3);
+
+    // When each page came: a stage lasts from its page to the next.
+    QElapsedTimer clock;
+    QList<qint64> shownAt(16, -1);
+    connect(w->ui->stackedWidget, &QStackedWidget::currentChanged, this,
+            [&](int index) { shownAt[index] = clock.elapsed(); });
+    int levelAtAnswer = 0;
+    connect(w->ui->stackedWidget, &QStackedWidget::currentChanged, this, [&](int index) {
+        if (index == 5)
+            levelAtAnswer = w->ui->progressBar_4->value();
+    });
+    clock.start();
+    press(w->ui->pbStartTest);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->stackedWidget->currentIndex(), 15, 60000);
+    QVERIFY(recordingLevel > 0);
+    QVERIFY(levelAtAnswer > 0);
+
+    const struct {
+        const char *file;
+        int page;
+        int seconds;
+    } answers[] = {{"Task1.wav", 4, 2},   {"Task2_1.wav", 6, 1}, {"Task2_2.wav", 7, 1}, {"Task2_3.wav", 8, 1},
+                   {"Task2_4.wav", 9, 1}, {"Task2_5.wav", 10, 1}, {"Task3.wav", 12, 2}, {"Task4.wav", 14, 1}};
+    for (const auto &a : answers) {
+        QVERIFY2(readWav(w->resultsFolder + a.file, wav, why), qPrintable(why));
+        QCOMPARE(wav.rate, 44100u);
+        QCOMPARE(wav.channels, quint16(2));
+        const double lasted = (shownAt[a.page + 1] - shownAt[a.page]) / 1000.0;
+        const double recorded = wav.data.size() / 176400.0;
+        QVERIFY2(qAbs(lasted - a.seconds) < 0.8, qPrintable(QString("%1 lasted %2 s").arg(a.file).arg(lasted)));
+        QVERIFY2(qAbs(recorded - lasted) < 0.3,
+                 qPrintable(QString("%1: %2 s recorded in %3 s").arg(a.file).arg(recorded).arg(lasted)));
+        QCOMPARE(wav.data.size() % 4, 0);
+
+        // The left channel crosses zero twice a period.
+        const auto *s = reinterpret_cast<const qint16 *>(wav.data.constData());
+        const qsizetype frames = wav.data.size() / 4;
+        int crossings = 0, nonZero = 0;
+        for (qsizetype i = 1; i < frames; ++i) {
+            nonZero += s[2 * i] != 0;
+            crossings += (s[2 * i - 2] < 0) != (s[2 * i] < 0);
+        }
+        QVERIFY2(nonZero > frames / 2, a.file);
+        const double hz = crossings / 2.0 / (frames / 44100.0);
+        QVERIFY2(qAbs(hz - 440) < 25, qPrintable(QString("%1: %2 Hz").arg(a.file).arg(hz)));
+    }
+    QVERIFY(m_messages.isEmpty());
+
+    // Playback of an answer through the sound server.
+    press(w->ui->pbCheck21);
+    QVERIFY(w->playback());
+    QTRY_COMPARE_WITH_TIMEOUT(w->playback()->status(), QSoundEffect::Ready, 20000);
+
+    const QString shots = qEnvironmentVariable("TRAINER_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(w->grab().save(shots + "/trainer-results.png"));
+}
+
+QTEST_MAIN(tst_TreiningProgrammFlow)
+#include "tst_treiningprogrammflow.moc"
