@@ -7,6 +7,8 @@
 #include "mediaplayer.h"
 #include "multi.h"
 #include "pagecontrol.h"
+#include "platform.h"
+#include "shell.h"
 #include "sortexercise.h"
 #include "sortfrm.h"
 #include "strconv.h"
@@ -56,9 +58,19 @@ void setTrackBarMax(QSlider *bar, int max)
         bar->setMaximum(max);
 }
 
-QString countdownCaption(int seconds)
+// The test and sort windows' countdown. The timer starts only once the limit
+// has converted, and a limit of 0 or below means no time limit at all.
+template <class Window>
+void startCountdown(Window *w, const QString &limitText)
 {
-    return QStringLiteral("Time countdown: ") + QString::number(seconds) + QStringLiteral(" seconds");
+    w->Timer1->stop();
+    w->SecondsLeft = StrToInt(limitText);
+    if (w->SecondsLeft > 0) {
+        w->Timer1->start();
+        w->Label1->show();
+        w->Label1->setText(QStringLiteral("Time countdown: ") + QString::number(w->SecondsLeft)
+                           + QStringLiteral(" seconds"));
+    }
 }
 
 } // namespace
@@ -67,6 +79,11 @@ namespace Dispatcher {
 void setShowHook(ShowHook hook) { showHook() = std::move(hook); }
 void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
 } // namespace Dispatcher
+
+void openLessonHelp(const QString &baseDir, const QString &typeCode)
+{
+    Platform::current().shell().open(baseDir + QStringLiteral("\\help\\help_") + typeCode + QStringLiteral(".htm"));
+}
 
 void TMainFrm::m22Click()
 {
@@ -194,13 +211,7 @@ void TMainFrm::m22Click()
         w->setWindowTitle(TitleList.line(row));
         w->Mode = code == "5" ? QStringLiteral("multi") : QStringLiteral("txt");
         w->CppWebBrowser1->Navigate(textDir + TextList.line(row));
-        w->Timer1->stop();
-        w->SecondsLeft = StrToInt(TimeList.line(row));
-        if (w->SecondsLeft > 0) {
-            w->Timer1->start();
-            w->Label1->show();
-            w->Label1->setText(countdownCaption(w->SecondsLeft));
-        }
+        startCountdown(w, TimeList.line(row));
         showModal(w);
     }
 
@@ -218,13 +229,7 @@ void TMainFrm::m22Click()
         w->ListBox1->addItems(sections.pool);
         w->ExpectedItems2 = sections.expected2;
         w->ExpectedItems3 = sections.expected3;
-        w->Timer1->stop();
-        w->SecondsLeft = StrToInt(TimeList.line(row));
-        if (w->SecondsLeft > 0) {
-            w->Timer1->start();
-            w->Label1->show();
-            w->Label1->setText(countdownCaption(w->SecondsLeft));
-        }
+        startCountdown(w, TimeList.line(row));
         showModal(w);
     }
 }

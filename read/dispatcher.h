@@ -19,3 +19,7 @@ using MessageHook = std::function<void(const QString &text)>;
 void setMessageHook(MessageHook hook);
 
 } // namespace Dispatcher
+
+// Opens the help page of a lesson type with the desktop's default handler:
+// course folder + "\help\help_" + type code + ".htm".
+void openLessonHelp(const QString &baseDir, const QString &typeCode);

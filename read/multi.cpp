@@ -3,6 +3,7 @@
 #include "ansitext.h"
 #include "application.h"
 #include "courseerror.h"
+#include "dispatcher.h"
 #include "main.h"
 #include "pagecontrol.h"
 #include "platform.h"
@@ -108,8 +109,7 @@ void TMultiFrm::m44Click()
     // The help page of the lesson type of the entry that opened this lesson.
     if (!MainFrm)
         return;
-    const QString type = MainFrm->TypeList.line(MainFrm->selectedRow());
-    Platform::current().shell().open(MainFrm->BaseDir + "\\help\\help_" + type + ".htm");
+    openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
 }
 
 void TMultiFrm::m55Click()

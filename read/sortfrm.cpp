@@ -1,6 +1,7 @@
 #include "sortfrm.h"
 
 #include "application.h"
+#include "dispatcher.h"
 #include "main.h"
 #include "platform.h"
 #include "shell.h"
@@ -198,8 +199,7 @@ void TfrmSort::m44Click()
     // The help page of the lesson type of the entry that opened this lesson.
     if (!MainFrm)
         return;
-    const QString type = MainFrm->TypeList.line(MainFrm->selectedRow());
-    Platform::current().shell().open(MainFrm->BaseDir + "\\help\\help_" + type + ".htm");
+    openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
 }
 
 void TfrmSort::m55Click()

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "courseerror.h"
 #include "coursefiles.h"
+#include "dispatcher.h"
 #include "main.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
@@ -371,7 +372,7 @@ void TViewTxtFrm::m33Click()
 
 void TViewTxtFrm::m44Click()
 {
-    Platform::current().shell().open(BaseDir + QStringLiteral("\\help\\help_") + LessonType + QStringLiteral(".htm"));
+    openLessonHelp(BaseDir, LessonType);
 }
 
 void TViewTxtFrm::m55Click()

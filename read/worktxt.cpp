@@ -3,6 +3,7 @@
 #include "application.h"
 #include "courseerror.h"
 #include "coursepath.h"
+#include "dispatcher.h"
 #include "main.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
@@ -374,7 +375,7 @@ void TWorkTxtFrm::m33Click()
 
 void TWorkTxtFrm::m44Click()
 {
-    Platform::current().shell().open(BaseDir + QStringLiteral("\\help\\help_") + LessonType + QStringLiteral(".htm"));
+    openLessonHelp(BaseDir, LessonType);
 }
 
 void TWorkTxtFrm::m55Click() { close(); }

@@ -31,19 +31,20 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-char encodeChar(char16_t c)
+} // namespace
+
+int windows1251Byte(char16_t c)
 {
     if (c < 0x80)
-        return char(c);
+        return c;
+    // Cyrillic А..я is the common case by far.
     if (c >= 0x0410 && c <= 0x044F)
-        return char(0xC0 + (c - 0x0410));
-    for (size_t i = 0; i < kHigh.size(); ++i)
+        return 0xC0 + (c - 0x0410);
+    for (size_t i = 0; i < 0x40; ++i)
         if (kHigh[i] == c)
-            return char(0x80 + i);
-    return '?';
+            return int(0x80 + i);
+    return -1;
 }
-
-} // namespace
 
 QString decodeWindows1251(QByteArrayView bytes)
 {
@@ -59,8 +60,10 @@ QString decodeWindows1251(QByteArrayView bytes)
 QByteArray encodeWindows1251(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = encodeChar(text[i].unicode());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = windows1251Byte(text[i].unicode());
+        out[i] = b >= 0 ? char(b) : '?';
+    }
     return out;
 }
 

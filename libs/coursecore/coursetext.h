@@ -22,3 +22,5 @@ QStringList splitCourseLines(QStringView text);
 // Windows-1251 both ways. Characters the code page lacks are written as '?'.
 QString decodeWindows1251(QByteArrayView bytes);
 QByteArray encodeWindows1251(QStringView text);
+// The Windows-1251 byte of one UTF-16 unit, or -1 when the code page has none.
+int windows1251Byte(char16_t c);
