@@ -6,9 +6,12 @@ the repository, so users of the course need none of these tools.
 
 To add a lesson, add an entry to CATALOGUE (a chapter has no "type"). Lessons
 of type "1" (listening), "2" (text with translation), "3"/"11" (recording
-along) use "sentences": their sound and marks are made from them. Other types
-name their page content in "page" (HTML body, used as it stands) and may set
-"time" (seconds) or "sort" (the sort file's lines, type "9").
+along) use "sentences": their sound and marks are made from them. A lesson may
+instead name an earlier lesson in "uses" and share its page, sound and marks
+(type "4", playing back one's own recording, takes only its page and adds a
+translation page; its marks are the recording's, written at run time). Other
+types name their page content in "page" (HTML body, used as it stands) and
+may set "time" (seconds) or "sort" (the sort file's lines, type "9").
 
 Usage: examples/make-course.py [output folder]   (default: examples/course)
 """
@@ -62,6 +65,18 @@ def free_text(task):
     part of the page's markup when it is saved."""
     return (f"<h1>{html.escape(task)}</h1>\r\n"
             '<div class="answer" contenteditable="true"><p>&nbsp;</p></div>')
+
+
+def sort_file(pool, right, middle):
+    """A sort file: the pool, then what belongs in the right-hand list, then
+    what belongs in the middle list, the sections parted by empty lines."""
+    return pool + [""] + right + [""] + middle
+
+
+def task_page(title, task, points):
+    """A task page for a free recording: the task and a plan to follow."""
+    return (f"<h1>{html.escape(title)}</h1>\r\n<p>{html.escape(task)}</p>\r\n<ul>\r\n"
+            + "\r\n".join(f"<li>{html.escape(p)}</li>" for p in points) + "\r\n</ul>")
 
 
 FAMILY = [
@@ -151,9 +166,10 @@ CATALOGUE = [
     },
     {
         "level": 0,
-        "caption": "Глава 3. Проверь себя",
-        "descr": ["Глава 3. Проверь себя",
-                  "Запишите своё чтение, ответьте на вопросы теста и напишите короткий рассказ."],
+        "caption": "Глава 3. Читаем вслух",
+        "descr": ["Глава 3. Читаем вслух",
+                  "Прочитайте вслух текст о семье Джона: сначала сами, затем вместе с "
+                  "диктором. Потом прослушайте свою запись вместе с переводом."],
     },
     {
         "level": 1,
@@ -165,6 +181,37 @@ CATALOGUE = [
                   "Нажмите «Старт» и читайте текст вслух: программа запишет ваше чтение, "
                   "а выделение подскажет темп."],
         "sentences": FAMILY,
+    },
+    {
+        "level": 1,
+        "id": "read2",
+        "type": "11",
+        "uses": "read1",
+        "caption": "Урок 6. Читаем вместе с диктором (запись)",
+        "title": "Урок 6. Читаем вместе с диктором",
+        "descr": ["Урок 6. Читаем вместе с диктором",
+                  "Нажмите «Старт» и читайте текст вслух одновременно с диктором. "
+                  "Программа запишет ваше чтение; наденьте наушники, чтобы голос диктора "
+                  "не попал в запись."],
+    },
+    {
+        "level": 1,
+        "id": "play1",
+        "type": "4",
+        "uses": "read1",
+        "caption": "Урок 7. Слушаем свою запись",
+        "title": "Урок 7. Слушаем свою запись",
+        "descr": ["Урок 7. Слушаем свою запись",
+                  "Прослушайте, как вы прочитали текст в уроке 5 или 6. Прочитанные "
+                  "предложения выделяются в тексте и в переводе.",
+                  "Сначала выполните один из уроков с записью, иначе слушать будет нечего."],
+    },
+    {
+        "level": 0,
+        "caption": "Глава 4. Проверь себя",
+        "descr": ["Глава 4. Проверь себя",
+                  "Ответьте на вопросы теста, напишите и расскажите о себе, "
+                  "разложите слова по спискам."],
     },
     {
         "level": 1,
@@ -191,6 +238,53 @@ CATALOGUE = [
         "descr": ["Задание",
                   "Напишите по-английски несколько предложений о своей семье и сохраните ответ."],
         "page": free_text("Write a few sentences about your family."),
+    },
+    {
+        "level": 1,
+        "id": "essay2",
+        "type": "7",
+        "time": "300",
+        "caption": "Задание. Письмо другу",
+        "title": "Задание. Письмо другу",
+        "descr": ["Задание. Письмо другу",
+                  "Напишите по-английски короткое письмо другу о своём городе. "
+                  "На письмо даётся пять минут; время показано над страницей."],
+        "page": free_text("Write a short letter to a friend about your city."),
+    },
+    {
+        "level": 1,
+        "id": "speak1",
+        "type": "8",
+        "time": "60",
+        "caption": "Задание. Расскажите о себе (запись)",
+        "title": "Задание. Расскажите о себе",
+        "descr": ["Задание. Расскажите о себе",
+                  "Нажмите «Старт» и расскажите по-английски о себе и своей семье. "
+                  "Запись остановится через минуту; затем её можно сохранить в файл."],
+        "page": task_page("Speaking task. About me",
+                          "Talk about yourself for one minute. Remember to say:",
+                          ["what your name is and where you live;",
+                           "who there is in your family;",
+                           "what your parents do;",
+                           "what you like to do on Sundays."]),
+    },
+    {
+        "level": 1,
+        "id": "sort1",
+        "type": "9",
+        "time": "90",
+        "caption": "Упражнение. Существительные и глаголы",
+        "title": "Упражнение. Существительные и глаголы",
+        "descr": ["Упражнение. Существительные и глаголы",
+                  "Перетащите мышью слова из левого списка: существительные (nouns) — "
+                  "в средний список, глаголы (verbs) — в правый.",
+                  "На упражнение даётся полторы минуты; когда время выйдет, "
+                  "программа сообщит о числе ошибок."],
+        "sort": sort_file(
+            ["book", "read", "house", "live", "garden", "play",
+             "sister", "go", "river", "buy", "museum", "visit"],
+            ["read", "live", "play", "go", "buy", "visit"],
+            ["book", "house", "garden", "sister", "river", "museum"]),
     },
 ]
 
@@ -233,6 +327,10 @@ a.anchor { display: inline-block; width: 0; height: 0; }
 
 
 def run(*args):
+    if args[0] == "sox":
+        # Repeatable mode: sox seeds its dither with a fixed number, so an
+        # unchanged lesson gives the same bytes on every run.
+        args = (args[0], "-R") + args[1:]
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -243,10 +341,17 @@ def write_text(path, lines):
         f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
 
 
-def write_page(path, title, body):
+# Sentence pages only: a comment paragraph keeps its look whatever class
+# its sentence has.
+SENTENCE_CSS = """.head span { font-style: italic; }
+.head .text { color: #6b6b6b; }
+"""
+
+
+def write_page(path, title, body, css=CSS):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     page = ('<!DOCTYPE html>\r\n<html><head><meta charset="windows-1251">\r\n'
-            f"<title>{html.escape(title)}</title>\r\n<style>\r\n{CSS}</style></head>\r\n"
+            f"<title>{html.escape(title)}</title>\r\n<style>\r\n{css}</style></head>\r\n"
             f"<body>\r\n{body}\r\n</body></html>\r\n")
     with open(path, "wb") as f:
         f.write(page.encode("cp1251"))
@@ -270,7 +375,9 @@ def sentence_page(sentences, column):
             if run_on:
                 parts.append("<p>" + "\r\n".join(run_on) + "</p>")
                 run_on = []
-            parts.append(f"<p>{span}</p>")
+            # The paragraph keeps the comment's look: the translation pane
+            # puts back "text", not "comm", when its highlight moves on.
+            parts.append(f'<p class="head">{span}</p>')
         else:
             run_on.append(span)
     if run_on:
@@ -342,7 +449,7 @@ def face(out, size, glyph, label, lit, under=None):
     run(*args)
 
 
-def panel(out, w, h, title=None, subtitle=None, faces=(), footer=None):
+def panel(out, w, h, title=None, subtitle=None, faces=(), footer=None, title_right=False):
     args = ["convert", "-size", f"{w}x{h}", f"gradient:{NAVY2}-{NAVY}",
             "-fill", GOLD, "-draw", f"rectangle 0,{h - 3} {w},{h}"]
     if out.endswith(".png"):
@@ -350,7 +457,8 @@ def panel(out, w, h, title=None, subtitle=None, faces=(), footer=None):
         return
     if title:
         args += ["-font", FONT_BOLD, "-pointsize", "20", "-fill", "white",
-                 "-gravity", "northwest", "-annotate", "+26+20", title]
+                 "-gravity", "northeast" if title_right else "northwest",
+                 "-annotate", "+26+20", title]
     if subtitle:
         args += ["-font", FONT, "-pointsize", "13", "-fill", "#d9e6f5",
                  "-gravity", "northwest", "-annotate", "+28+58", subtitle]
@@ -385,7 +493,8 @@ def skin(course, tmp):
         faces.append((plain, left, MAIN_BTN[2]))
     panel(os.path.join(g, "top.jpg"), WIDTH, TOP_H, COURSE_TITLE,
           "Курс чтения и аудирования", faces)
-    panel(os.path.join(g, "top2.jpg"), WIDTH, TOP_H, COURSE_TITLE)
+    # The lesson windows show their countdown at the top left.
+    panel(os.path.join(g, "top2.jpg"), WIDTH, TOP_H, COURSE_TITLE, title_right=True)
     panel(os.path.join(g, "bot.jpg"), WIDTH, BOT_H, footer=FOOTER)
 
     plain = os.path.join(tmp, "view.png")
@@ -457,15 +566,47 @@ HELP = {
              "«Введение» и «О курсе» показывают сведения о курсе, «Выход» закрывает программу."],
     "1": ["Аудирование", "«Старт» начинает чтение текста, текущее предложение выделяется.",
           "«Пауза» приостанавливает и продолжает чтение, «Стоп» возвращает к началу. "
-          "Ползунок позволяет перейти к любому предложению."],
+          "Ползунок позволяет перейти к любому предложению.",
+          "«Выход» возвращает к оглавлению курса."],
     "2": ["Текст и перевод", "Текст и перевод показаны рядом, текущее предложение выделено в обоих.",
+          "«Старт» начинает чтение, «Пауза» приостанавливает и продолжает его, "
+          "«Стоп» возвращает к началу. Ползунок позволяет перейти к любому предложению.",
           "Кнопка цикла: «Начало» отмечает первое предложение, «Конец» последнее, "
           "«Повтор» проигрывает отрывок по кругу до нажатия «Стоп»."],
-    "3": ["Чтение с записью", "Нажмите «Старт» и читайте текст вслух, выделение подскажет темп."],
-    "11": ["Чтение с записью под диктора", "Читайте вслух вместе с диктором."],
-    "5": ["Тест", "Отметьте ответы и нажмите кнопку проверки. Неверные ответы будут отмечены; "
-          "когда время выйдет, тест проверится сам."],
-    "6": ["Письменное задание", "Напишите ответ в рамке и нажмите кнопку сохранения."],
+    "3": ["Чтение с записью", "Нажмите «Старт» и читайте текст вслух: программа записывает "
+          "ваш голос, а выделение показывает, какое предложение читать.",
+          "«Пауза» останавливает выделение (запись продолжается), повторное нажатие "
+          "продолжает его. «Стоп» заканчивает запись.",
+          "Прослушать запись можно в уроке «Слушаем свою запись»."],
+    "4": ["Прослушивание своей записи", "Звучит ваша последняя запись, прочитанные "
+          "предложения выделяются в тексте и в переводе.",
+          "«Старт» начинает прослушивание, «Пауза» приостанавливает и продолжает его, "
+          "«Стоп» возвращает к началу.",
+          "Если записи ещё нет, программа сообщит об этом: сначала выполните урок с записью."],
+    "5": ["Тест", "Отметьте ответы и нажмите «Стоп», чтобы проверить их: неверные ответы "
+          "будут отмечены, а число ошибок показано в сообщении.",
+          "Проверка останавливает отсчёт времени, «Старт» продолжает его. "
+          "Когда время выйдет, тест проверится сам."],
+    "6": ["Письменное задание", "Напишите ответ в рамке и нажмите «Стоп»: программа "
+          "предложит сохранить ответ в файл и закроет урок.",
+          "Если время выйдет, сохранить ответ будет предложено автоматически."],
+    "7": ["Письменное задание", "Напишите ответ в рамке и нажмите «Стоп»: программа "
+          "предложит сохранить ответ в файл и закроет урок.",
+          "Оставшееся время показано над страницей; когда оно выйдет, "
+          "сохранить ответ будет предложено автоматически."],
+    "8": ["Устный рассказ", "Прочитайте задание и нажмите «Старт»: начнётся запись, "
+          "ползунок показывает, сколько прошло времени.",
+          "«Стоп» заканчивает запись раньше времени. Когда запись закончится, "
+          "программа предложит сохранить её в файл."],
+    "9": ["Упражнение на сортировку", "Перетащите мышью слова из левого списка "
+          "в средний и правый списки, как сказано в описании упражнения.",
+          "«Стоп» приостанавливает отсчёт времени, «Старт» продолжает его. "
+          "Когда время выйдет, программа сообщит о числе ошибок."],
+    "11": ["Чтение с записью под диктора", "Нажмите «Старт» и читайте текст вслух "
+           "вместе с диктором: программа записывает ваш голос, выделение показывает, "
+           "какое предложение читать.",
+           "«Пауза» останавливает диктора и выделение, повторное нажатие продолжает. "
+           "«Стоп» заканчивает запись."],
 }
 
 
@@ -480,6 +621,7 @@ def build(course):
         tables = {name: [] for name in ("main", "sound", "name", "text", "trans", "descr",
                                         "time", "zagol", "zmarks")}
         catalogue = []
+        lessons = {}   # lesson id -> (its cells, its sentences), for "uses"
         for row, e in enumerate(CATALOGUE):
             catalogue.append("\t" * e["level"] + e["caption"])
             lesson_id = e.get("id", f"chapter{row}")
@@ -489,14 +631,24 @@ def build(course):
             cells = {"main": kind, "sound": "", "name": e["caption"], "text": "", "trans": "",
                      "descr": descr, "time": e.get("time", ""), "zagol": e.get("title", ""),
                      "zmarks": ""}
-            if "sentences" in e:
+            if "uses" in e:
+                used, s = lessons[e["uses"]]
+                cells["text"] = used["text"]
+                if kind == "4":
+                    cells["trans"] = f"{e['uses']}_ru.htm"
+                    write_page(os.path.join(data, "text", cells["trans"]), e["title"],
+                               sentence_page(s, 1), CSS + SENTENCE_CSS)
+                else:
+                    cells["sound"], cells["zmarks"] = used["sound"], used["zmarks"]
+            elif "sentences" in e:
                 s = e["sentences"]
                 cells["text"] = f"{lesson_id}.htm"
-                write_page(os.path.join(data, "text", cells["text"]), e["title"], sentence_page(s, 0))
+                write_page(os.path.join(data, "text", cells["text"]), e["title"],
+                           sentence_page(s, 0), CSS + SENTENCE_CSS)
                 if kind in ("2", "4"):
                     cells["trans"] = f"{lesson_id}_ru.htm"
                     write_page(os.path.join(data, "text", cells["trans"]), e["title"],
-                               sentence_page(s, 1))
+                               sentence_page(s, 1), CSS + SENTENCE_CSS)
                 cells["sound"] = f"{lesson_id}.wav"
                 cells["zmarks"] = f"{lesson_id}.txt"
                 marks = lesson_sound(s, os.path.join(data, "sound", cells["sound"]), tmp)
@@ -507,6 +659,7 @@ def build(course):
             elif "sort" in e:
                 cells["text"] = f"{lesson_id}.txt"
                 write_text(os.path.join(data, "text", cells["text"]), e["sort"])
+            lessons[lesson_id] = (cells, e.get("sentences", []))
             for name, value in cells.items():
                 tables[name].append(value)
 
@@ -533,12 +686,70 @@ def build(course):
             name = "help.htm" if key == "help" else f"help_{key}.htm"
             write_page(os.path.join(course, "help", name), texts[0], paragraphs(texts))
 
+        # No recording yet: playing one back then says the sound is empty
+        # rather than failing to open the file.
+        write_text(os.path.join(data, "umarks.txt"), [])
         speak(INTRO_SPEECH, "ru", os.path.join(data, "intro.wav"), tmp)
         run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16",
             os.path.join(data, "empty.wav"), "trim", "0", "0")
         skin(course, tmp)
 
 
+ALL_TYPES = ("1", "2", "3", "4", "5", "6", "7", "8", "9", "11")
+
+
+def check(course):
+    """Reads the built course back and fails on a broken row: a lesson type
+    missing, a named file absent, marks that do not match the page."""
+    def lines(name):
+        with open(os.path.join(course, name), "rb") as f:
+            return f.read().decode("cp1251").split("\r\n")[:-1]
+
+    def sentences(page):
+        with open(os.path.join(course, "data", "text", page), "rb") as f:
+            return f.read().decode("cp1251").count(' id="t')
+
+    problems = []
+    rows = len(lines("main.mrb"))
+    cols = {name: lines(f"{name}.mtp") for name in ("main", "sound", "name", "text", "trans",
+                                                     "descr", "time", "zagol", "zmarks")}
+    for name, col in cols.items():
+        if len(col) != rows:
+            problems.append(f"{name}.mtp has {len(col)} lines for {rows} rows")
+    types = cols["main"]
+    for kind in ALL_TYPES:
+        if kind not in types:
+            problems.append(f"no lesson of type {kind}")
+        if not os.path.isfile(os.path.join(course, "help", f"help_{kind}.htm")):
+            problems.append(f"no help page for type {kind}")
+    for row, kind in enumerate(types):
+        def need(folder, cell):
+            if not cell or not os.path.isfile(os.path.join(course, folder, cell)):
+                problems.append(f"row {row}: missing {folder}/{cell}")
+                return False
+            return True
+        need("data/descr", cols["descr"][row])
+        if not kind:
+            continue
+        need("data/text", cols["text"][row])
+        if kind in ("5", "6", "7", "8", "9") and int(cols["time"][row]) <= 0:
+            problems.append(f"row {row}: type {kind} needs a time limit")
+        if kind in ("2", "4") and need("data/text", cols["trans"][row]):
+            if sentences(cols["trans"][row]) != sentences(cols["text"][row]):
+                problems.append(f"row {row}: translation has other sentences than the text")
+        if kind in ("1", "2", "3", "11"):
+            need("data/sound", cols["sound"][row])
+            if need("data/marks", cols["zmarks"][row]):
+                marks = lines(os.path.join("data", "marks", cols["zmarks"][row]))
+                if len(marks) != sentences(cols["text"][row]):
+                    problems.append(f"row {row}: {len(marks)} marks for "
+                                    f"{sentences(cols['text'][row])} sentences")
+    if problems:
+        sys.exit("make-course: " + "; ".join(problems))
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    build(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "course"))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "course")
+    build(out)
+    check(out)

@@ -11,6 +11,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
@@ -45,7 +46,12 @@ TMultiFrm::TMultiFrm(QWidget *parent) : FramedForm(parent)
     Label1->setObjectName("Label1");
     QFont bold = Label1->font();
     bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
     Label1->setFont(bold);
+    // Light text: the label lies on the dark top picture.
+    QPalette light = Label1->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(light);
     Label1->setGeometry(24, 24, 600, Label1->sizeHint().height());
     Label1->raise();
 

@@ -36,6 +36,10 @@ TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
       m_programFolder(QCoreApplication::applicationDirPath())
 {
     ui->setupUi(this);
+    // The form's first size is narrower than the stage pages need (their
+    // pictures are 818 pixels wide plus the margins): open wide enough that
+    // no picture loses its right edge.
+    resize(size().expandedTo(minimumSizeHint()));
 
     connect(ui->pbStartSoundTest, &QPushButton::clicked, this, &TreiningProgramm::slotStartSoundTest);
     connect(ui->pbStopSoundTest, &QPushButton::clicked, this, &TreiningProgramm::slotStopSoundTest);
@@ -57,6 +61,11 @@ TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
                            ui->pbTask3Ready, ui->pbTask3Ready2, ui->pbTask4Ready, ui->pbTask4Ready2})
         connect(b, &QPushButton::clicked, this, &TreiningProgramm::slotReady);
     connect(ui->pbStopTest, &QPushButton::clicked, this, &QWidget::close);
+    // The second press of a double click lands on whatever button the first
+    // press brought up in the same place: the next stage's ready button,
+    // "START TEST", "Завершить". A double click counts as one press.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->installEventFilter(this);
 
     ui->stackedWidget->setCurrentIndex(0);
     recording = false;
@@ -66,8 +75,12 @@ TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
 
     for (QProgressBar *bar : {ui->progressBar, ui->progressBar_4, ui->progressBar_7, ui->progressBar_8,
                               ui->progressBar_10, ui->progressBar_12, ui->progressBar_14,
-                              ui->progressBar_18, ui->progressBar_21})
+                              ui->progressBar_18, ui->progressBar_21}) {
+        // A meter reads nothing until sound arrives: the form's placeholder
+        // value would show a level where no microphone is working.
+        bar->setValue(0);
         connect(this, &TreiningProgramm::signalSetNewAudioLevel, bar, &QProgressBar::setValue);
+    }
 }
 
 TreiningProgramm::~TreiningProgramm()
@@ -75,6 +88,12 @@ TreiningProgramm::~TreiningProgramm()
     // No block may reach a half-destroyed window.
     if (audioStream)
         disconnect(audioStream, nullptr, this, nullptr);
+    audioStream = nullptr;
+    // Ended while the window is whole: closing the capture runs pending
+    // events, which must not reach widgets already half destroyed.
+    delete audioInput;
+    audioInput = nullptr;
+    delete m_playback;
     delete ui;
 }
 
@@ -95,11 +114,18 @@ int TreiningProgramm::init()
     // description behind to be read as the real one.
     const QString path = m_programFolder + QLatin1String("/settings.ini");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    bool stored = file.open(QIODevice::WriteOnly);
+    if (stored) {
+        file.write(downloadedFiles.value(url));
+        stored = file.commit();
+    }
+    if (!stored) {
+        // Without a word the program would just not open: say which folder
+        // it needs to write to.
+        TrainerMessages::critical(errorTitle, QStringLiteral("Не удалось сохранить описание теста:\n%1")
+                                                  .arg(QDir::toNativeSeparators(path)));
         return -2;
-    file.write(downloadedFiles.value(url));
-    if (!file.commit())
-        return -2;
+    }
 
     const int count = TestDescription::variantCount(path);
     for (int i = 1; i <= count; ++i)
@@ -276,6 +302,13 @@ void TreiningProgramm::slotDownloadError(QString errDescr)
 }
 
 void TreiningProgramm::slotDownloadProgress(qint64, qint64) {}
+
+bool TreiningProgramm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QPushButton *>(watched))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void TreiningProgramm::closeEvent(QCloseEvent *event)
 {

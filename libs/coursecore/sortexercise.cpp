@@ -21,11 +21,15 @@ bool SortExercise::contains(const QStringList &list, const QString &text)
 
 namespace {
 
+// The empty lines that close the sections of a sort file end up in the lists
+// as empty entries; they are separators, not items to sort, so they are never
+// missing and never misplaced. Otherwise a fully correct sort would always
+// count an error.
 int missing(const QStringList &wanted, const QStringList &in)
 {
     int n = 0;
     for (const QString &w : wanted)
-        if (!SortExercise::contains(in, w))
+        if (!w.isEmpty() && !SortExercise::contains(in, w))
             ++n;
     return n;
 }

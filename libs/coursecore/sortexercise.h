@@ -25,7 +25,8 @@ bool contains(const QStringList &list, const QString &text);
 
 // The learner's errors: expected entries missing from their list plus items
 // placed in a list that does not expect them, for both target lists. Only
-// membership counts, not order or repetition.
+// membership counts, not order or repetition; empty entries (the sections'
+// separator lines) count neither way.
 int errors(const QStringList &expected2, const QStringList &list2,
            const QStringList &expected3, const QStringList &list3);
 

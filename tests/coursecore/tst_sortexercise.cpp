@@ -75,12 +75,12 @@ void TestSortExercise::errors_data()
         << QStringList{"apple", "apple"} << QStringList{"apple"} << QStringList{} << QStringList{} << 0;
     QTest::newRow("duplicate placed item counts no error")
         << e2 << QStringList{"apple", "pear", "Apple"} << e3 << QStringList{"carrot", "beet"} << 0;
-    QTest::newRow("empty expected entry needs an empty item")
-        << QStringList{"apple", ""} << QStringList{"apple"} << QStringList{} << QStringList{} << 1;
-    QTest::newRow("empty item matched like any other")
-        << QStringList{"apple", ""} << QStringList{"apple", ""} << QStringList{""} << QStringList{} << 1;
-    QTest::newRow("empty item placed where none is expected")
-        << QStringList{"apple"} << QStringList{"apple", ""} << QStringList{} << QStringList{} << 1;
+    QTest::newRow("empty expected entry is a separator, not an item")
+        << QStringList{"apple", ""} << QStringList{"apple"} << QStringList{""} << QStringList{} << 0;
+    QTest::newRow("empty item placed is no error")
+        << QStringList{"apple"} << QStringList{"apple", ""} << QStringList{} << QStringList{""} << 0;
+    QTest::newRow("blank item is not empty")
+        << QStringList{"apple", " "} << QStringList{"apple"} << QStringList{} << QStringList{} << 1;
     QTest::newRow("surrounding blanks are not ignored")
         << QStringList{"apple"} << QStringList{"apple "} << QStringList{} << QStringList{} << 2;
 }

@@ -246,21 +246,20 @@ void TestSortFrm::evaluation_data()
     QTest::addColumn<QStringList>("moves");   // "text>2": into the right-hand list
     QTest::addColumn<QStringList>("message");
 
-    // Pool: apple, carrot, pear, Beet, stone and the empty item;
-    // right-hand: APPLE, pear and an empty entry; middle: carrot, beet.
+    // Pool: apple, carrot, pear, Beet, stone and the empty separator item;
+    // right-hand: APPLE, pear and the separator; middle: carrot, beet.
     const QStringList file{"apple", "carrot", "pear", "Beet", "stone", "", "APPLE", "pear", "", "carrot", "beet"};
-    const QStringList correct{"apple>2", "pear>2", ">2", "carrot>3", "Beet>3"};
+    const QStringList correct{"apple>2", "pear>2", "carrot>3", "Beet>3"};
     QTest::newRow("fully correct: no message") << file << correct << QStringList{};
     QTest::newRow("nothing sorted") << file << QStringList{}
-                                    << QStringList{"Вы допустили ошибок: 5"};
+                                    << QStringList{"Вы допустили ошибок: 4"};
     QTest::newRow("cross-placed item counts two")
         << file << QStringList{"apple>3", "pear>2", ">2", "carrot>3", "Beet>3"}
         << QStringList{"Вы допустили ошибок: 2"};
     QTest::newRow("stray item placed") << file << (correct + QStringList{"stone>3"})
                                        << QStringList{"Вы допустили ошибок: 1"};
-    QTest::newRow("empty item left in the pool")
-        << file << QStringList{"apple>2", "pear>2", "carrot>3", "Beet>3"}
-        << QStringList{"Вы допустили ошибок: 1"};
+    QTest::newRow("separator moved too: still no error")
+        << file << (correct + QStringList{">2"}) << QStringList{};
     QTest::newRow("cyrillic letter case ignored")
         << QStringList{"ЁЖ", "Яблоко", "", "ёж", "", "ЯБЛОКО"} << QStringList{"ЁЖ>2", "Яблоко>3", ">2"}
         << QStringList{};

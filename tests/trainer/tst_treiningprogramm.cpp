@@ -76,6 +76,7 @@ private slots:
     void closeDuringLoadEndsProgram();
     void sampleContent_data();
     void sampleContent();
+    void pagesShownWhole();
 
 private:
     std::unique_ptr<TreiningProgramm> window(const QString &path = fullPath);
@@ -286,19 +287,28 @@ void tst_TreiningProgramm::unwritableProgramFolder()
     serve(fullPath, variantIni(1, {defaultNames(1, "jpg")}));
     // A folder where the file should be: nobody can write it, not even root.
     QVERIFY(QDir(m_dir->path()).mkdir("settings.ini"));
+    // The student is told which file could not be written, once.
+    const auto told = [this](const QString &folder) {
+        const QPair<QString, QString> message{
+            errorTitle, "Не удалось сохранить описание теста:\n"
+                            + QDir::toNativeSeparators(folder + "/settings.ini")};
+        const bool ok = m_messages == QList<QPair<QString, QString>>{message};
+        m_messages.clear();
+        return ok;
+    };
     auto w = window();
     QCOMPARE(w->init(), -2);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(told(m_dir->path()));
     QCOMPARE(w->ui->listWidget->count(), 0);
 
     QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->path()), -2);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(told(m_dir->path()));
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(!top->isVisible());
 
     // A program folder that does not exist at all.
     QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->filePath("gone/deeper")), -2);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(told(m_dir->filePath("gone/deeper")));
 }
 
 void tst_TreiningProgramm::fetchReplies()
@@ -459,7 +469,14 @@ void tst_TreiningProgramm::seventhPictureFails()
     QVERIFY(w->ui->page->isEnabled());
     for (QLabel *l : w->findChildren<QLabel *>(QRegularExpression("^lblTask")))
         QVERIFY(l->pixmap().isNull());
+    // The stage bars keep the form's values; the level meters follow the
+    // microphone, whatever sound server happens to be running.
+    const QList<QProgressBar *> meters{w->ui->progressBar, w->ui->progressBar_4, w->ui->progressBar_7,
+                                       w->ui->progressBar_8, w->ui->progressBar_10, w->ui->progressBar_12,
+                                       w->ui->progressBar_14, w->ui->progressBar_18, w->ui->progressBar_21};
     for (QProgressBar *bar : w->findChildren<QProgressBar *>()) {
+        if (meters.contains(bar))
+            continue;
         QCOMPARE(bar->value(), 24);
         QCOMPARE(bar->maximum(), 100);
     }
@@ -751,6 +768,31 @@ void tst_TreiningProgramm::sampleContent()
         QVERIFY(w->questionTime[0] > 0 && w->answerTime[1] > 0);
     }
     QCOMPARE(formats, (QSet<QByteArray>{"jpg", "bmp"}));
+}
+
+// As the window first opens, every page, the stage pages with their wide
+// pictures among them, fits: no widget reaches past its page's edge.
+void tst_TreiningProgramm::pagesShownWhole()
+{
+    auto w = window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    for (int i = 0; i < w->ui->stackedWidget->count(); ++i) {
+        w->ui->stackedWidget->setCurrentIndex(i);
+        QWidget *page = w->ui->stackedWidget->currentWidget();
+        QApplication::processEvents();
+        QVERIFY(w->rect().contains(QRect(page->mapTo(w.get(), QPoint(0, 0)), page->size())));
+        for (QWidget *child : page->findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(page))
+                continue;
+            const QRect r(child->mapTo(page, QPoint(0, 0)), child->size());
+            QVERIFY2(page->rect().contains(r),
+                     qPrintable(QString("%1 on %2: %3,%4 %5x%6 outside %7x%8")
+                                    .arg(child->objectName(), page->objectName())
+                                    .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                    .arg(page->width()).arg(page->height())));
+        }
+    }
 }
 
 QTEST_MAIN(tst_TreiningProgramm)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMediaDevices>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTemporaryDir>
@@ -145,6 +146,8 @@ private slots:
 
     void readySplitsRecordings();
     void countdownLabels();
+    void doubleClickIsOnePress_data();
+    void doubleClickIsOnePress();
     void stageWithoutTime_data();
     void stageWithoutTime();
     void microphoneCheck();
@@ -288,6 +291,53 @@ void tst_TreiningProgrammFlow::readySplitsRecordings()
     QCOMPARE(wav.data.size(), d3.size() - 96000 + e.size() + f.size());
     QCOMPARE(wav.data, d3.mid(96000) + e + f);
     QVERIFY(!QFile::exists(w->resultsFolder + "Task2_3.wav"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+// The second press of a double click reaches the button that the first press
+// brought up in the same place; it must not end that page as well.
+void tst_TreiningProgrammFlow::doubleClickIsOnePress_data()
+{
+    QTest::addColumn<int>("presses"); // single presses before the double click
+    QTest::addColumn<int>("page");    // the page the double click leaves
+    QTest::newRow("START TEST") << 0 << 2;
+    QTest::newRow("READY TO ANSWER") << 1 << 3;
+    QTest::newRow("READY") << 2 << 4;
+    QTest::newRow("last READY") << 12 << 14;
+}
+
+void tst_TreiningProgrammFlow::doubleClickIsOnePress()
+{
+    QFETCH(int, presses);
+    QFETCH(int, page);
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    w->setTickInterval(24 * 3600 * 1000);
+    press(w->ui->pbToPage3);
+    const auto currentButton = [&w] {
+        const auto buttons = w->ui->stackedWidget->currentWidget()->findChildren<QPushButton *>();
+        return buttons.isEmpty() ? nullptr : buttons.constLast();
+    };
+    for (int i = 0; i < presses; ++i)
+        press(currentButton());
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), page);
+
+    // As the toolkit delivers a double click: press, release, then the
+    // double-click event and a release on the widget now under the mouse.
+    QPushButton *first = currentButton();
+    press(first);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), page + 1);
+    QPushButton *second = currentButton();
+    QVERIFY(second && second != first);
+    QSignalSpy clicked(second, &QPushButton::clicked);
+    const QPoint at = second->rect().center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, second->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(second, &dbl);
+    QTest::mouseRelease(second, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), page + 1);
+    QCOMPARE(clicked.count(), 0);
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -551,6 +601,16 @@ void tst_TreiningProgrammFlow::otherCaptureFormats()
 // Without capture the program runs on: bars stand still, files hold a header.
 void tst_TreiningProgrammFlow::withoutInputDevice()
 {
+    {
+        // Before any block has arrived no meter shows a level; and a window
+        // destroyed before its first event loop takes its capture down cleanly.
+        TreiningProgramm fresh;
+        const TreiningProgrammClass *u = fresh.ui;
+        for (QProgressBar *bar : {u->progressBar, u->progressBar_4, u->progressBar_7, u->progressBar_8,
+                                  u->progressBar_10, u->progressBar_12, u->progressBar_14,
+                                  u->progressBar_18, u->progressBar_21})
+            QCOMPARE(bar->value(), 0);
+    }
     auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
     QVERIFY(w);
     w->setAudioStream(nullptr, TreiningProgramm::requestedFormat());
