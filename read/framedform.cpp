@@ -169,3 +169,20 @@ void FramedForm::setPanel2Size(int width, int height)
     setPanel2Width(width);
     setPanel2Height(height);
 }
+
+QLabel *FramedForm::createCountdownLabel()
+{
+    auto *label = new QLabel(QStringLiteral("Осталось 0 сек"), Panel1);
+    label->setObjectName("Label1");
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    label->setFont(bold);
+    // Light text: the label lies on the dark top picture.
+    QPalette light = label->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(light);
+    label->setGeometry(24, 24, 600, label->sizeHint().height());
+    label->raise();
+    return label;
+}

@@ -92,6 +92,9 @@ public:
     static void showOnly(Picture *shown, std::initializer_list<Picture *> all);
 
 protected:
+    // The bold countdown line of the test and sort windows, at 24, 24 on the
+    // top picture.
+    QLabel *createCountdownLabel();
     // Creates the highlights and hot spots 1..count in the given panel.
     void createButtons(QWidget *panel, int count);
     // Course windows are closed by their buttons or the title bar only.

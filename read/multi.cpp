@@ -42,18 +42,7 @@ TMultiFrm::TMultiFrm(QWidget *parent) : FramedForm(parent)
     setOuterWidth(934);
     setOuterHeight(619);
 
-    Label1 = new QLabel(QStringLiteral("Осталось 0 сек"), Panel1);
-    Label1->setObjectName("Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.25);
-    Label1->setFont(bold);
-    // Light text: the label lies on the dark top picture.
-    QPalette light = Label1->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    Label1->setPalette(light);
-    Label1->setGeometry(24, 24, 600, Label1->sizeHint().height());
-    Label1->raise();
+    Label1 = createCountdownLabel();
 
     CppWebBrowser1 = Platform::current().createPageControl(Panel3);
     CppWebBrowser1->setObjectName("CppWebBrowser1");

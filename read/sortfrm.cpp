@@ -114,18 +114,7 @@ TfrmSort::TfrmSort(QWidget *parent) : FramedForm(parent)
     resize(694, 480);
     move(200, 186);
 
-    Label1 = new QLabel(QStringLiteral("Осталось 0 сек"), Panel1);
-    Label1->setObjectName("Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.25);
-    Label1->setFont(bold);
-    // Light text: the label lies on the dark top picture.
-    QPalette light = Label1->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    Label1->setPalette(light);
-    Label1->setGeometry(24, 24, 600, Label1->sizeHint().height());
-    Label1->raise();
+    Label1 = createCountdownLabel();
 
     ListBox1 = new SortListBox(Panel3);
     ListBox1->setObjectName("ListBox1");

@@ -1,6 +1,7 @@
 // Layout numbers and skin pictures applied at start-up, and the image-button
 // hover and click rules of the main and information windows.
 #include "application.h"
+#include "coursecopy.h"
 #include "coursetext.h"
 #include "fakeplatform.h"
 #include "intro.h"
@@ -17,55 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-// A private copy of the sample course, made current; start-up switches off
-// unless a test turns them on.
-class CourseCopy
-{
-public:
-    CourseCopy()
-    {
-        path = dir.path() + QStringLiteral("/course");
-        const QString source = QStringLiteral(PROJECT_SOURCE_DIR "/examples/course");
-        QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = path + file.mid(source.size());
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(file, target);
-        }
-        setLine(QStringLiteral("wind.mtp"), 2, QStringLiteral("0"));
-        setLine(QStringLiteral("wind.mtp"), 5, QStringLiteral("False"));
-    }
-
-    QString file(const QString &name) const { return path + QLatin1Char('/') + name; }
-    QStringList lines(const QString &name) const { return readCourseLines(file(name)); }
-    void writeLines(const QString &name, const QStringList &lines) const
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        for (const QString &l : lines)
-            f.write(encodeWindows1251(l) + "\r\n");
-    }
-    void setLine(const QString &name, int i, const QString &text) const
-    {
-        QStringList l = lines(name);
-        l[i] = text;
-        writeLines(name, l);
-    }
-    void remove(const QString &name) const { QVERIFY(QFile::remove(file(name))); }
-    void writeBytes(const QString &name, const QByteArray &bytes) const
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    // The course folder as the windows see it (the current directory).
-    QString baseDir() const { return QFileInfo(path).canonicalFilePath(); }
-
-    QTemporaryDir dir;
-    QString path;
-};
 
 [[maybe_unused]] FakePageControl *fakePage(PageControl *control)
 {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include "highlighttrail.h"
+
 #include <QtTest>
 
 // The sound library that Qt Multimedia plays through keeps a few blocks until
@@ -25,37 +27,6 @@ namespace {
 
 const int Timeout = 20000;
 
-// Samples, in order, which sentences a live page shows highlighted.
-class HighlightTrail : public QObject
-{
-public:
-    explicit HighlightTrail(QWebEngineView *view) : m_view(view)
-    {
-        connect(&m_timer, &QTimer::timeout, this, &HighlightTrail::sample);
-        m_timer.start(40);
-    }
-    QStringList seen;   // "t1", "t2", ...; a repeat in a row is kept once
-    QString now;        // the last sample
-
-private:
-    void sample()
-    {
-        if (m_pending)
-            return;
-        m_pending = true;
-        m_view->page()->runJavaScript(
-            QStringLiteral("Array.from(document.querySelectorAll('.instext, .inscomm')).map(e => e.id).join(',')"),
-            [this](const QVariant &v) {
-                m_pending = false;
-                now = v.toString();
-                if (!now.isEmpty() && (seen.isEmpty() || seen.last() != now))
-                    seen << now;
-            });
-    }
-    QWebEngineView *m_view;
-    QTimer m_timer;
-    bool m_pending = false;
-};
 
 } // namespace
 
