@@ -13,6 +13,8 @@
 
 #include <QSlider>
 #include <QTreeWidget>
+#include "catalogueclick.h"
+
 #include <QtTest>
 
 namespace {
@@ -177,16 +179,9 @@ void TestDispatcher::start()
 // As the learner does it: click the entry, then the run-lesson button.
 void TestDispatcher::launch(int row)
 {
-    QTreeWidget *tree = MainFrm->TreeView1;
-    QTreeWidgetItem *item = nullptr;
-    int i = 0;
-    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it, ++i)
-        if (i == row)
-            item = *it;
-    QVERIFY(item);
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    QCOMPARE(MainFrm->selectedRow(), row);
+    clickCatalogueRow(row);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(MainFrm->m22, Qt::LeftButton, {}, QPoint(2, 2));
 }
 

@@ -19,6 +19,8 @@
 #include <QWebEngineView>
 #include "highlighttrail.h"
 
+#include "catalogueclick.h"
+
 #include <QtTest>
 
 namespace {
@@ -77,16 +79,9 @@ void TestLessonsE2E::cleanup()
 
 void TestLessonsE2E::launch(int row)
 {
-    QTreeWidget *tree = MainFrm->TreeView1;
-    QTreeWidgetItem *item = nullptr;
-    int i = 0;
-    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it, ++i)
-        if (i == row)
-            item = *it;
-    QVERIFY(item);
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    QCOMPARE(MainFrm->selectedRow(), row);
+    clickCatalogueRow(row);
+    if (QTest::currentTestFailed())
+        return;
     click(MainFrm->m22);
 }
 
