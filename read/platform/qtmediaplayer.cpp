@@ -90,6 +90,10 @@ QtMediaPlayer::~QtMediaPlayer()
 {
     m_player->disconnect(this);
     discardRecording();
+    // Let the pipeline wind down while the buffer it reads still exists.
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_memory->close();
 }
 
 void QtMediaPlayer::requireOpen() const
