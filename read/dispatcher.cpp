@@ -15,6 +15,7 @@
 #include "viewtxt.h"
 #include "worktxt.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTimer>
@@ -80,6 +81,26 @@ void setShowHook(ShowHook hook) { showHook() = std::move(hook); }
 void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
 } // namespace Dispatcher
 
+std::optional<TLessonType> lessonTypeFromCode(const QString &code)
+{
+    static const QHash<QString, TLessonType> types{
+        {QStringLiteral("1"), TLessonType::ltListen},
+        {QStringLiteral("2"), TLessonType::ltTranslation},
+        {QStringLiteral("3"), TLessonType::ltRecordAlong},
+        {QStringLiteral("4"), TLessonType::ltPlayRecording},
+        {QStringLiteral("11"), TLessonType::ltRecordWithSound},
+        {QStringLiteral("5"), TLessonType::ltChoiceTest},
+        {QStringLiteral("6"), TLessonType::ltFreeText},
+        {QStringLiteral("7"), TLessonType::ltFreeTextKeepLabel},
+        {QStringLiteral("8"), TLessonType::ltTimedRecording},
+        {QStringLiteral("9"), TLessonType::ltSort},
+    };
+    const auto it = types.constFind(code);
+    if (it == types.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 void openLessonHelp(const QString &baseDir, const QString &typeCode)
 {
     Platform::current().shell().open(baseDir + QStringLiteral("\\help\\help_") + typeCode + QStringLiteral(".htm"));
@@ -110,6 +131,10 @@ void TMainFrm::m22Click()
         return;
 
     const QString code = TypeList.line(row);
+    const std::optional<TLessonType> found = lessonTypeFromCode(code);
+    if (!found)
+        return;   // a chapter, or a code that opens nothing
+    const TLessonType type = *found;
     const QString textDir = BaseDir + QStringLiteral("\\data\\text\\");
     const QString marksDir = BaseDir + QStringLiteral("\\data\\marks\\");
     const QString soundDir = BasePath + QStringLiteral("data\\sound\\");
@@ -117,9 +142,10 @@ void TMainFrm::m22Click()
     const QString emptyWav = BaseDir + QStringLiteral("\\data\\empty.wav");
 
     // Listening and recording window.
-    if (code == "1" || code == "3" || code == "11" || code == "8") {
+    if (type == TLessonType::ltListen || type == TLessonType::ltRecordAlong
+        || type == TLessonType::ltRecordWithSound || type == TLessonType::ltTimedRecording) {
         TViewTxtFrm *w = ViewTxtFrm;
-        const bool listening = code == "1";
+        const bool listening = type == TLessonType::ltListen;
         w->BaseDir = BaseDir;
         w->LessonType = code;
         w->setWindowTitle(TitleList.line(row));
@@ -128,13 +154,13 @@ void TMainFrm::m22Click()
         w->m11->setHint(listening ? QStringLiteral("Play") : QStringLiteral("Start record"));
         w->m33->setHint(listening ? QStringLiteral("Stop") : QStringLiteral("Stop record"));
         w->CppWebBrowser1->Navigate(textDir + TextList.line(row));
-        if (code != "8")
+        if (type != TLessonType::ltTimedRecording)
             w->Marks.loadFromFile(marksDir + MarksList.line(row));
         w->Timer1->stop();
         w->CurrentLine = 1;
         w->LastHighlighted = 1;
         w->PositionMs = 0;
-        if (code != "8") {
+        if (type != TLessonType::ltTimedRecording) {
             setTrackBarMax(w->TrackBar1, w->Marks.count() - 1);
         } else {
             w->SecondsLeft = StrToInt(TimeList.line(row));
@@ -142,7 +168,7 @@ void TMainFrm::m22Click()
         }
         w->MediaPlayer1->FileName = listening ? soundDir + SoundList.line(row) : tempWav;
         w->MediaPlayer1->Open();
-        if (code == "11") {
+        if (type == TLessonType::ltRecordWithSound) {
             w->MediaPlayer2->FileName = soundDir + SoundList.line(row);
             w->MediaPlayer2->Open();
         }
@@ -151,18 +177,18 @@ void TMainFrm::m22Click()
         w->RecordingSaved = 0;
         w->m22->setHint(QStringLiteral("Pause"));
         w->RecordMode = listening ? 0 : 1;
-        w->PlayAlong = code == "11" ? 1 : 0;
+        w->PlayAlong = type == TLessonType::ltRecordWithSound ? 1 : 0;
         w->TrackBar1->setEnabled(listening);
         w->TrackBar1->setValue(0);
-        if (code == "8")
+        if (type == TLessonType::ltTimedRecording)
             w->FreeRecording = true;
         showModal(w);
     }
 
     // Text and translation window.
-    if (code == "2" || code == "4") {
+    if (type == TLessonType::ltTranslation || type == TLessonType::ltPlayRecording) {
         TWorkTxtFrm *w = WorkTxtFrm;
-        const bool playback = code == "4";
+        const bool playback = type == TLessonType::ltPlayRecording;
         w->BaseDir = BaseDir;
         w->LessonType = code;
         if (playback) {
@@ -204,19 +230,20 @@ void TMainFrm::m22Click()
 
     // Choice test and free-text page. A limit of 0 or below means no time
     // limit: no countdown runs, so the page can be checked or saved any time.
-    if (code == "5" || code == "6" || code == "7") {
+    if (type == TLessonType::ltChoiceTest || type == TLessonType::ltFreeText
+        || type == TLessonType::ltFreeTextKeepLabel) {
         TMultiFrm *w = MultiFrm;
-        if (code == "6")
+        if (type == TLessonType::ltFreeText)
             w->Label1->hide();
         w->setWindowTitle(TitleList.line(row));
-        w->Mode = code == "5" ? QStringLiteral("multi") : QStringLiteral("txt");
+        w->Mode = type == TLessonType::ltChoiceTest ? QStringLiteral("multi") : QStringLiteral("txt");
         w->CppWebBrowser1->Navigate(textDir + TextList.line(row));
         startCountdown(w, TimeList.line(row));
         showModal(w);
     }
 
     // Sort exercise.
-    if (code == "9") {
+    if (type == TLessonType::ltSort) {
         TfrmSort *w = frmSort;
         w->setWindowTitle(TitleList.line(row));
         w->ListBox1->clear();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QDialog;
 
@@ -19,6 +20,22 @@ using MessageHook = std::function<void(const QString &text)>;
 void setMessageHook(MessageHook hook);
 
 } // namespace Dispatcher
+
+// The lesson types a catalogue row's code selects; the code is compared as
+// exact text (" 1" or "01" select nothing; there is no "10").
+enum class TLessonType {
+    ltListen,             // "1"
+    ltTranslation,        // "2"
+    ltRecordAlong,        // "3"
+    ltPlayRecording,      // "4"
+    ltRecordWithSound,    // "11"
+    ltChoiceTest,         // "5"
+    ltFreeText,           // "6"
+    ltFreeTextKeepLabel,  // "7"
+    ltTimedRecording,     // "8"
+    ltSort,               // "9"
+};
+std::optional<TLessonType> lessonTypeFromCode(const QString &code);
 
 // Opens the help page of a lesson type with the desktop's default handler:
 // course folder + "\help\help_" + type code + ".htm".
