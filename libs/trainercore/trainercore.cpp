@@ -1,1 +1,0 @@
-// Trainer logic library.
