@@ -3,6 +3,7 @@
 // broken row stops with its message before any window opens.
 #include "application.h"
 #include "coursecopy.h"
+#include "coursewindows.h"
 #include "dispatcher.h"
 #include "fakeplatform.h"
 #include "main.h"
@@ -119,20 +120,14 @@ void TestDispatcher::init()
     FakePlatform::install();
     m_course = new CourseCopy;
     writeCourse();
-    QVERIFY(QDir::setCurrent(m_course->path));
-    createCourseWindows();
+    openCourseWindows(*m_course);
 }
 
 void TestDispatcher::cleanup()
 {
-    destroyCourseWindows();
-    QDir::setCurrent(m_oldDir);
+    closeCourseWindows(m_oldDir);
     delete m_course;
     m_course = nullptr;
-    setExceptionHook({});
-    Dispatcher::setShowHook({});
-    Dispatcher::setMessageHook({});
-    resetApplicationTitle();
 }
 
 void TestDispatcher::writeCourse()

@@ -3,6 +3,7 @@
 // page engine, the real media player and the test sound server's microphone.
 #include "application.h"
 #include "coursecopy.h"
+#include "coursewindows.h"
 #include "dispatcher.h"
 #include "main.h"
 #include "mediaplayer.h"
@@ -67,14 +68,9 @@ void TestLessonsE2E::init()
 
 void TestLessonsE2E::cleanup()
 {
-    destroyCourseWindows();
-    QDir::setCurrent(m_oldDir);
+    closeCourseWindows(m_oldDir);
     delete m_course;
     m_course = nullptr;
-    setExceptionHook({});
-    Dispatcher::setShowHook({});
-    Dispatcher::setMessageHook({});
-    resetApplicationTitle();
 }
 
 void TestLessonsE2E::launch(int row)

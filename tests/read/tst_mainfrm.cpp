@@ -3,6 +3,7 @@
 // image buttons.
 #include "application.h"
 #include "coursecopy.h"
+#include "coursewindows.h"
 #include "coursetext.h"
 #include "fakeplatform.h"
 #include "intro.h"
@@ -87,18 +88,14 @@ void TestMainFrm::init()
     });
     m_platform = &FakePlatform::install();
     m_course = new CourseCopy;
-    QVERIFY(QDir::setCurrent(m_course->path));
-    createCourseWindows();
+    openCourseWindows(*m_course);
 }
 
 void TestMainFrm::cleanup()
 {
-    destroyCourseWindows();
-    QDir::setCurrent(m_oldDir);
+    closeCourseWindows(m_oldDir);
     delete m_course;
     m_course = nullptr;
-    setExceptionHook({});
-    resetApplicationTitle();
 }
 
 void TestMainFrm::show()

@@ -2,6 +2,7 @@
 // hover and click rules of the main and information windows.
 #include "application.h"
 #include "coursecopy.h"
+#include "coursewindows.h"
 #include "coursetext.h"
 #include "fakeplatform.h"
 #include "intro.h"
@@ -79,18 +80,14 @@ void TestSkin::init()
     setExceptionHook([this](const QString &, const QString &text) { m_messages.append(text); });
     FakePlatform::install();
     m_course = new CourseCopy;
-    QVERIFY(QDir::setCurrent(m_course->path));
-    createCourseWindows();
+    openCourseWindows(*m_course);
 }
 
 void TestSkin::cleanup()
 {
-    destroyCourseWindows();
-    QDir::setCurrent(m_oldDir);
+    closeCourseWindows(m_oldDir);
     delete m_course;
     m_course = nullptr;
-    setExceptionHook({});
-    resetApplicationTitle();
 }
 
 void TestSkin::startUp()
