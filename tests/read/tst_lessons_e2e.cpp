@@ -52,12 +52,14 @@ private:
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
     QStringList m_errors;
+    QStringList m_boxes;   // the lesson windows' messages; they live until cleanup()
 };
 
 void TestLessonsE2E::init()
 {
     m_oldDir = QDir::currentPath();
     m_errors.clear();
+    m_boxes.clear();
     setExceptionHook([this](const QString &, const QString &text) { m_errors << text; });
     Dispatcher::setMessageHook([this](const QString &text) { m_errors << text; });
     // The lesson runs beside the test instead of in a modal loop.
@@ -113,9 +115,8 @@ void TestLessonsE2E::recordThenPlayBack()
     MainFrm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
     QCOMPARE(m_errors, QStringList());
-    QStringList boxes;
-    ViewTxtFrm->messageHook = [&boxes](const QString &title, const QString &text) { boxes << title + '|' + text; };
-    WorkTxtFrm->messageHook = [&boxes](const QString &title, const QString &text) { boxes << title + '|' + text; };
+    ViewTxtFrm->messageHook = [this](const QString &title, const QString &text) { m_boxes << title + '|' + text; };
+    WorkTxtFrm->messageHook = [this](const QString &title, const QString &text) { m_boxes << title + '|' + text; };
     const QString base = MainFrm->BaseDir;
 
     // Record along until three sentences have passed.
@@ -132,7 +133,7 @@ void TestLessonsE2E::recordThenPlayBack()
     QCOMPARE(rec->RecordingSaved, 1);
     click(rec->m55);   // Exit
     QVERIFY(!rec->isVisible());
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
 
     QString why;
     const auto info = WavFile::readInfo(m_course->file("data/temp.wav"), &why);
@@ -163,7 +164,7 @@ void TestLessonsE2E::recordThenPlayBack()
     QCOMPARE(translationTrail.seen.mid(0, 3), (QStringList{"t1", "t2", "t3"}));
     click(play->m55);   // Exit
     QVERIFY(!play->isVisible());
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
     QCOMPARE(m_errors, QStringList());
 }
 

@@ -267,18 +267,19 @@ void TestMainFrm::splashThenIntroductionBeforeMainWindow()
     m_course->setLine(QStringLiteral("wind.mtp"), 5, QStringLiteral("-1"));
     const QStringList wind = m_course->lines(QStringLiteral("wind.mtp"));
     QStringList seen;
-    std::function<void()> watch = [&] {
+    // A timer of this frame, so the watch cannot run after the test returns.
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
         if (IntroFrm->isVisible() && !seen.contains("splash")) {
             seen << "splash" << IntroFrm->windowTitle() << (MainFrm->isVisible() ? "main" : "-");
             IntroFrm->Image1Click();
         } else if (ViewFrm->isVisible()) {
             seen << "information" << ViewFrm->windowTitle() << (MainFrm->isVisible() ? "main" : "-");
+            watcher.stop();
             QTest::mouseClick(ViewFrm->m11, Qt::LeftButton);
-            return;
         }
-        QTimer::singleShot(10, watch);
-    };
-    QTimer::singleShot(0, watch);
+    });
+    watcher.start(10);
     show();
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(seen, (QStringList{"splash", wind[0], "-", "information", wind[3], "-"}));

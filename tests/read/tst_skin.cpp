@@ -220,10 +220,14 @@ void TestSkin::shortLayoutStopsAfterSplash()
     m_course->writeLines(QStringLiteral("main.dsg"), layout);
     m_course->setLine(QStringLiteral("wind.mtp"), 2, QStringLiteral("1"));
     bool splashShown = false;
-    QTimer::singleShot(0, this, [&] {
+    // A timer of this frame, so the click cannot fire after the test returns.
+    QTimer clickSplash;
+    clickSplash.setSingleShot(true);
+    connect(&clickSplash, &QTimer::timeout, this, [&] {
         splashShown = IntroFrm->isVisible();
         IntroFrm->Image1Click();
     });
+    clickSplash.start(0);
     startUp();
     QVERIFY(splashShown);
     QCOMPARE(m_messages, QStringList{QStringLiteral("List index out of bounds (59)")});

@@ -1,72 +1,24 @@
 // The listening and recording window with the real page engine and the real
 // media player on the test sound server, over a copy of the sample course.
 
+#include "coursecopy.h"
 #include "coursefiles.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
 #include "viewtxt.h"
 #include "wavfile.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSlider>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
+#include "highlighttrail.h"
+
 namespace {
 
 const int Timeout = 20000;
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + '/' + QDir(from).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Records, in order, which sentences the live page shows highlighted.
-class HighlightWatch : public QObject
-{
-public:
-    explicit HighlightWatch(QWebEngineView *view) : m_view(view)
-    {
-        connect(&m_timer, &QTimer::timeout, this, &HighlightWatch::sample);
-        m_timer.start(40);
-    }
-    QStringList seen;   // "t1", "t2", ... without repeats in a row
-
-private:
-    void sample()
-    {
-        if (m_pending)
-            return;
-        m_pending = true;
-        m_view->page()->runJavaScript(
-            QStringLiteral("Array.from(document.querySelectorAll('.instext, .inscomm')).map(e => e.id).join(',')"),
-            [this](const QVariant &v) {
-                m_pending = false;
-                const QString ids = v.toString();
-                if (!ids.isEmpty() && (seen.isEmpty() || seen.last() != ids))
-                    seen << ids;
-            });
-    }
-    QWebEngineView *m_view;
-    QTimer m_timer;
-    bool m_pending = false;
-};
 
 } // namespace
 
@@ -84,27 +36,25 @@ private:
     void setUp(const QString &type);
     QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(w->CppWebBrowser1->widget()); }
 
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<CourseCopy> course;
     std::unique_ptr<TViewTxtFrm> w;
     QStringList boxes;
 };
 
 void TestViewTxtE2E::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    QVERIFY(copyTree(QStringLiteral(PROJECT_SOURCE_DIR "/examples/course"), dir->path()));
+    course = std::make_unique<CourseCopy>();
     w = std::make_unique<TViewTxtFrm>();
     boxes.clear();
     w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
     w->saveDialogHook = [](const QString &) { return QString(); };
-    w->BaseDir = dir->path();
+    w->BaseDir = course->path;
 }
 
 void TestViewTxtE2E::cleanup()
 {
     w.reset();
-    dir.reset();
+    course.reset();
 }
 
 void TestViewTxtE2E::setUp(const QString &type)
@@ -141,7 +91,7 @@ void TestViewTxtE2E::listenToLesson()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTRY_COMPARE_WITH_TIMEOUT(w->DocumentReady, 1, Timeout);
 
-    HighlightWatch watch(view());
+    HighlightTrail watch(view());
     QTRY_COMPARE_WITH_TIMEOUT(watch.seen, QStringList{"t1"}, Timeout);
     QTest::mouseClick(w->m11, Qt::LeftButton);
     QVERIFY(w->Timer1->isActive());
@@ -170,12 +120,12 @@ void TestViewTxtE2E::recordAlong()
     QVERIFY(!w->isVisible());
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
 
-    QFile marks(dir->path() + "/data/umarks.txt");
+    QFile marks(course->file("data/umarks.txt"));
     QVERIFY(marks.open(QIODevice::ReadOnly));
     QCOMPARE(marks.readAll(), QByteArray("2854\r\n5897\r\n"));
 
     QString why;
-    const auto info = WavFile::readInfo(dir->path() + "/data/temp.wav", &why);
+    const auto info = WavFile::readInfo(course->file("data/temp.wav"), &why);
     QVERIFY2(info.has_value(), qPrintable(why));
     // About six seconds were recorded (the ticks of two sentences and a little).
     QVERIFY2(info->durationMs() > 3000, qPrintable(QString::number(info->durationMs())));

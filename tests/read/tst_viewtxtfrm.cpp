@@ -495,10 +495,10 @@ void TestViewTxtFrm::failingStep()
     QFETCH(QStringList, marks);
     QFETCH(int, sentences);
     QFETCH(QString, message);
+    bool timerOffAtBox = false;   // outlives the hook that sets it
     Lesson l;
     l.setUp(type, marks);
     l.load(sentences);
-    bool timerOffAtBox = false;
     l.w->messageHook = [&](const QString &title, const QString &text) {
         timerOffAtBox = !l.w->Timer1->isActive();
         l.boxes << title + '|' + text;
@@ -647,6 +647,7 @@ void TestViewTxtFrm::secondRecordingStartsFresh()
 
 void TestViewTxtFrm::timedRecordingLimitZero()
 {
+    bool timer2OffAtDialog = false;   // outlives the hook that sets it
     Lesson l;
     l.setUp("8", {}, 0);
     l.load(4);
@@ -663,7 +664,6 @@ void TestViewTxtFrm::timedRecordingLimitZero()
     QCOMPARE(l.w->Paused, 0);
 
     writeFile(l.temp(), "TAKE1");
-    bool timer2OffAtDialog = false;
     l.w->saveDialogHook = [&](const QString &proposed) {
         timer2OffAtDialog = !l.w->Timer2->isActive();
         l.dialogProposals << proposed;
