@@ -45,6 +45,15 @@ const int Timeout = 30000;
 const QRgb HighlightColour = qRgb(0xff, 0xe2, 0x7a);
 const QRgb LoopColour = qRgb(0xcf, 0xe6, 0xff);
 
+// QTest::qWaitFor that says what it waited for in vain.
+bool waitFor(const char *what, const std::function<bool()> &condition)
+{
+    if (QTest::qWaitFor(condition, Timeout))
+        return true;
+    qWarning("timed out waiting for %s", what);
+    return false;
+}
+
 QString outputDir()
 {
     return qEnvironmentVariable("PICTURES_DIR", QStringLiteral(PROJECT_SOURCE_DIR "/docs/pictures"));
@@ -98,9 +107,20 @@ bool save(const QRect &area, const QString &name)
     return ok;
 }
 
+// With a window manager (PICTURES_WM set), a window's title bar and frame
+// come some time after it is shown.
+bool framed(const QWidget *window)
+{
+    if (!qEnvironmentVariableIsSet("PICTURES_WM") || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return true;
+    return window->frameGeometry().size() != window->geometry().size();
+}
+
 // Paints the window at once, so the screen holds its last change.
 bool save(QWidget *window, const QString &name)
 {
+    if (!waitFor("the window's frame", [window] { return framed(window); }))
+        return false;
     window->repaint();
     return save(onScreen(window), name);
 }
@@ -192,7 +212,7 @@ void CoursePictures::initTestCase()
     bool splashSaved = false;
     const bool shown = duringModal([] { MainFrm->show(); }, [] { return isExposed(IntroFrm); },
                 [&splashSaved] {
-                    if (QTest::qWaitFor([] { return showsContent(IntroFrm); }, Timeout))
+                    if (waitFor("the splash's picture", [] { return showsContent(IntroFrm); }))
                         splashSaved = save(IntroFrm, QStringLiteral("read-splash"));
                     click(IntroFrm->Image1);   // a click ends the splash
                 });
@@ -236,9 +256,9 @@ void CoursePictures::information()
     QSignalSpy loaded(ViewFrm->Browser, &PageControl::DocumentComplete);
     const bool shown = duringModal([] { click(MainFrm->m44); }, [] { return isExposed(ViewFrm); },
                                    [&saved, &loaded] {
-                                       if (QTest::qWaitFor([&loaded] {
+                                       if (waitFor("the About page", [&loaded] {
                                                return loaded.count() > 0 && showsContent(webView(ViewFrm->Browser));
-                                           }, Timeout))
+                                           }))
                                            saved = save(ViewFrm, QStringLiteral("read-information"));
                                        click(ViewFrm->m11);   // "Main menu" closes it
                                    });
@@ -312,9 +332,8 @@ void CoursePictures::choiceTest()
     const bool shown = duringModal([w] { click(w->m33); }, [resultBox] { return isExposed(resultBox()); },
                 [&saved, w, page, resultBox] {
                     QMessageBox *box = resultBox();
-                    if (QTest::qWaitFor([page] { return pixelsOf(page, HighlightColour) > 20; }, Timeout)
-                        && QTest::qWaitFor([box] { return showsContent(box); }, Timeout))
-                    {
+                    if (waitFor("the feedback", [page] { return pixelsOf(page, HighlightColour) > 20; })
+                        && waitFor("the result box", [box, w] { return showsContent(box) && framed(box) && framed(w); })) {
                         w->repaint();
                         box->repaint();
                         saved = save(onScreen(w) | onScreen(box), QStringLiteral("read-choice-test"));
