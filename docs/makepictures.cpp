@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
@@ -134,13 +133,10 @@ void centreOnScreen(QWidget *window)
 // Runs a script in a page and waits for it to finish.
 bool runScript(PageControl *control, const QString &script)
 {
-    bool done = false;
-    QPointer<QObject> guard(control);
-    webView(control)->page()->runJavaScript(script, [&done, guard](const QVariant &) {
-        if (guard)
-            done = true;
-    });
-    return QTest::qWaitFor([&done] { return done; }, Timeout);
+    // Shared: the answer may come after a time-out has ended this call.
+    const auto done = std::make_shared<bool>(false);
+    webView(control)->page()->runJavaScript(script, [done](const QVariant &) { *done = true; });
+    return waitFor("a page script", [done] { return *done; });
 }
 
 // Runs `open`, which starts a modal loop (at once or later), and `whileModal`
@@ -161,7 +157,7 @@ bool duringModal(const std::function<void()> &open, const std::function<bool()> 
     });
     poll.start();
     open();
-    return QTest::qWaitFor([&done] { return done; }, Timeout);
+    return waitFor("a modal window", [&done] { return done; });
 }
 
 bool isExposed(const QWidget *w)
