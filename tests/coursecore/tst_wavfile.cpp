@@ -39,7 +39,7 @@ QByteArray fmtBody(int tag, int channels, int rate, int bits)
 {
     const int align = channels * bits / 8;
     return le16(quint16(tag)) + le16(quint16(channels)) + le32(quint32(rate))
-        + le32(quint32(rate * align)) + le16(quint16(align)) + le16(quint16(bits));
+        + le32(quint32(qint64(rate) * align)) + le16(quint16(align)) + le16(quint16(bits));
 }
 
 // A "fmt " body stating the block align as given, not as the format implies.
