@@ -6,6 +6,7 @@
 #include "wavwriter.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -42,21 +43,26 @@ int main()
     // or clogged by the first.
     QTemporaryDir dir;
     const QByteArray answer(static_cast<qsizetype>(bytesPerSecond * 600), '\x11'); // ten minutes
-    constexpr int writeRounds = 6;
+    constexpr int writeRounds = 12;
     std::vector<double> wavTimes, copyTimes;
     bool ok = dir.isValid();
     for (int r = 0; ok && r < writeRounds; ++r) {
         Bench::alternate(
             r,
             [&] {
+                QFile::remove(dir.filePath("answer.wav"));   // both write a new file, neither replaces one
                 t.restart();
                 ok = WavWriter::write(dir.filePath("answer.wav"), answer, 44100, 2) && ok;
                 wavTimes.push_back(t.nsecsElapsed() / 1e9);
             },
             [&] {
+                QFile::remove(dir.filePath("copy.raw"));
                 t.restart();
-                QSaveFile copy(dir.filePath("copy.raw"));
-                ok = copy.open(QIODevice::WriteOnly) && copy.write(answer) == answer.size() && copy.commit() && ok;
+                {
+                    QSaveFile copy(dir.filePath("copy.raw"));
+                    ok = copy.open(QIODevice::WriteOnly) && copy.write(answer) == answer.size() && copy.commit()
+                        && ok;
+                }
                 copyTimes.push_back(t.nsecsElapsed() / 1e9);
             });
     }
