@@ -215,11 +215,13 @@ int main(int argc, char *argv[])
     const Stats l = stats(large.ns);
     const Stats sw = stats(small.wallNs);
     const Stats lw = stats(large.wallNs);
-    // Judged on the median of the batches' medians: one batch slowed down
-    // by a neighbour's load does not decide it.
+    // Judged on medians of medians: each batch's median against the other
+    // page's batch run right beside it, under the same load, and the median
+    // of those ratios; one batch slowed down by a neighbour's load does not
+    // decide it, nor does the load drifting over the run.
     const double smallMedian = Bench::median(small.roundMedians);
     const double largeMedian = Bench::median(large.roundMedians);
-    const double ratio = smallMedian > 0 ? largeMedian / smallMedian : 0;
+    const double ratio = Bench::median(roundRatios);
     const bool flat = ratio >= 0.9 && ratio <= 1.1;
     const bool fast = largeMedian < 500.0 && smallMedian < 500.0;
 
@@ -232,8 +234,9 @@ int main(int argc, char *argv[])
                 l.mean, l.p95, lw.median, lw.p95);
     std::printf("GUI-thread CPU, median of %d batch medians: 50 sentences %.1f us, 5000 sentences %.1f us\n",
                 kRounds, smallMedian, largeMedian);
-    std::printf("ratio 5000/50 of the medians of medians: %.3f (goal 0.9 to 1.1): %s; median of the batch ratios %.3f\n",
-                ratio, flat ? "met" : "NOT MET", Bench::median(roundRatios));
+    std::printf("ratio 5000/50, median of the %d batch ratios: %.3f (goal 0.9 to 1.1): %s; "
+                "ratio of the medians of medians %.3f\n",
+                kRounds, ratio, flat ? "met" : "NOT MET", largeMedian / std::max(smallMedian, 1e-3));
     std::printf("GUI-thread CPU median under 500 us (well under 1 ms): %s\n", fast ? "met" : "NOT MET");
     if (small.errors || large.errors)
         std::printf("step failures: %d\n", small.errors + large.errors);
