@@ -192,7 +192,7 @@ void round(Sound &sound, QtMediaPlayer &player, qint64 baselineKb)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     if (QMediaDevices::defaultAudioOutput().isNull()) {
         std::fprintf(stderr, "no sound output: start a sound server (tests/support/sound-server start)\n");
         return 2;
@@ -238,14 +238,22 @@ int main(int argc, char *argv[])
                         Bench::median(x.cpuMs), memory[i]);
             ++i;
         }
-        const double ratio = wall[1] / std::max(wall[0], 1e-3);
+        // Each round's long sound against its short one, measured side by
+        // side under the same load; the median of those ratios decides.
+        const std::vector<double> &shortWall = shortSound.ops[op].wallMs;
+        const std::vector<double> &longWall = longSound.ops[op].wallMs;
+        std::vector<double> ratios;
+        for (size_t r = 0; r < std::min(shortWall.size(), longWall.size()); ++r)
+            ratios.push_back(longWall[r] / std::max(shortWall[r], 1e-3));
+        const double ratio = Bench::median(ratios);
         // Below a millisecond either way the ratio is noise, not growth.
         const bool flat = ratio <= kGoalRatio || (wall[0] < 1.0 && wall[1] < 1.0);
         const bool fast = wall[0] < kGoalMs && wall[1] < kGoalMs;
         const bool lean = memory[0] < kGoalMemoryMb && memory[1] < kGoalMemoryMb;
-        std::printf("%-14s 60 min / 1 min %.2fx (goal <= %.1fx): %s; under %.0f ms: %s; memory under %.0f MB: %s\n",
-                    op, ratio, kGoalRatio, flat ? "met" : "NOT MET", kGoalMs, fast ? "met" : "NOT MET",
-                    kGoalMemoryMb, lean ? "met" : "NOT MET");
+        std::printf("%-14s 60 min / 1 min, median of the rounds' ratios %.2fx (goal <= %.1fx): %s; "
+                    "ratio of the medians %.2fx; under %.0f ms: %s; memory under %.0f MB: %s\n",
+                    op, ratio, kGoalRatio, flat ? "met" : "NOT MET", wall[1] / std::max(wall[0], 1e-3), kGoalMs,
+                    fast ? "met" : "NOT MET", kGoalMemoryMb, lean ? "met" : "NOT MET");
         met = met && flat && fast && lean;
     }
     // Only the sound's timing, not part of the verdict on speed.
