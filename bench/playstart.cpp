@@ -2,8 +2,9 @@
 // memory, for a short and a long lesson sound: one Play from the middle, one
 // track-bar jump (position, then Play) and one loop restart (Pause, position,
 // Play while the sound runs), on a 1-minute and a 60-minute WAV, the two
-// lengths alternating. Both must stay well under a frame's worth of time at
-// the median, cost the same for either length, and keep memory flat.
+// lengths alternating. Each must stay under 20 ms at the median, cost the same
+// for either length, and keep memory flat. Also reports how far the player's
+// position is from the sound heard at the sound server's output.
 //
 // Usage: bench_playstart [rounds]   (needs a sound server: scripts/run-benchmarks
 //        starts the private one)
