@@ -6,6 +6,7 @@
 // Usage: bench_highlightstep   (run headless: . scripts/headless-env;
 //        QT_QPA_PLATFORM=offscreen)
 
+#include "benchutil.h"
 #include "pagecontrol.h"
 #include "pagehighlighter.h"
 #include "viewtxt.h"
@@ -21,26 +22,16 @@
 #include <QWebEngineView>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kRounds = 10;         // interleaved batches per page
+constexpr int kRounds = 12;         // interleaved batches per page
 constexpr int kStepsPerRound = 30;  // timed steps per batch
 constexpr int kWarmUpSteps = 30;
 constexpr int kPauseMs = 50;       // after each step, of the 250 ms between ticks
-
-// CPU time of the calling thread: what a step costs the GUI thread, without
-// the time other processes of a busy machine take from it.
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 QString writePage(const QString &dir, int sentences)
 {
@@ -76,6 +67,7 @@ struct Lesson
     std::unique_ptr<TViewTxtFrm> w = std::make_unique<TViewTxtFrm>();
     std::vector<qint64> ns;       // GUI-thread CPU time per step
     std::vector<qint64> wallNs;   // wall-clock time per step
+    std::vector<double> roundMedians;   // GUI-thread CPU median of each batch, us
     int errors = 0;
 
     explicit Lesson(int count) : sentences(count)
@@ -125,11 +117,11 @@ struct Lesson
         if (w->CurrentLine >= sentences - 1)
             rewind();
         QElapsedTimer t;
-        const qint64 cpuBefore = threadCpuNs();
+        const qint64 cpuBefore = Bench::threadCpuNs();
         t.start();
         w->Timer1Timer();
         const qint64 wall = t.nsecsElapsed();
-        const qint64 cpu = threadCpuNs() - cpuBefore;
+        const qint64 cpu = Bench::threadCpuNs() - cpuBefore;
         if (timed) {
             ns.push_back(cpu);
             wallNs.push_back(wall);
@@ -203,14 +195,19 @@ int main(int argc, char *argv[])
         small.step(false);
         large.step(false);
     }
+    // A batch of steps on one page, and its median.
+    const auto batch = [](Lesson &lesson) {
+        const size_t from = lesson.ns.size();
+        for (int i = 0; i < kStepsPerRound; ++i)
+            lesson.step(true);
+        lesson.roundMedians.push_back(
+            Bench::median(std::vector<double>(lesson.ns.begin() + qsizetype(from), lesson.ns.end())) / 1000.0);
+    };
+    std::vector<double> roundRatios;
     for (int round = 0; round < kRounds; ++round) {
-        // Interleaved, so that the machine's changing load hits both alike.
-        Lesson &first = round % 2 ? large : small;
-        Lesson &second = round % 2 ? small : large;
-        for (int i = 0; i < kStepsPerRound; ++i)
-            first.step(true);
-        for (int i = 0; i < kStepsPerRound; ++i)
-            second.step(true);
+        // Alternating, so that the machine's changing load hits both alike.
+        Bench::alternate(round, [&] { batch(small); }, [&] { batch(large); });
+        roundRatios.push_back(large.roundMedians.back() / std::max(small.roundMedians.back(), 1e-3));
         pump(20);
     }
 
@@ -218,9 +215,15 @@ int main(int argc, char *argv[])
     const Stats l = stats(large.ns);
     const Stats sw = stats(small.wallNs);
     const Stats lw = stats(large.wallNs);
-    const double ratio = s.median > 0 ? l.median / s.median : 0;
+    // Judged on medians of medians: each batch's median against the other
+    // page's batch run right beside it, under the same load, and the median
+    // of those ratios; one batch slowed down by a neighbour's load does not
+    // decide it, nor does the load drifting over the run.
+    const double smallMedian = Bench::median(small.roundMedians);
+    const double largeMedian = Bench::median(large.roundMedians);
+    const double ratio = Bench::median(roundRatios);
     const bool flat = ratio >= 0.9 && ratio <= 1.1;
-    const bool fast = l.median < 500.0 && s.median < 500.0;
+    const bool fast = largeMedian < 500.0 && smallMedian < 500.0;
 
     std::printf("Highlight step: one tick of the listening window (sentence N to N + 1), real page engine\n");
     std::printf("%-16s %8s %14s %12s %12s %14s %12s\n", "page", "steps", "cpu median us", "cpu mean us",
@@ -229,8 +232,11 @@ int main(int argc, char *argv[])
                 s.mean, s.p95, sw.median, sw.p95);
     std::printf("%-16s %8zu %14.1f %12.1f %12.1f %14.1f %12.1f\n", "5000 sentences", large.ns.size(), l.median,
                 l.mean, l.p95, lw.median, lw.p95);
-    std::printf("GUI-thread CPU median ratio 5000/50: %.3f (goal 0.9 to 1.1): %s\n", ratio,
-                flat ? "met" : "NOT MET");
+    std::printf("GUI-thread CPU, median of %d batch medians: 50 sentences %.1f us, 5000 sentences %.1f us\n",
+                kRounds, smallMedian, largeMedian);
+    std::printf("ratio 5000/50, median of the %d batch ratios: %.3f (goal 0.9 to 1.1): %s; "
+                "ratio of the medians of medians %.3f\n",
+                kRounds, ratio, flat ? "met" : "NOT MET", largeMedian / std::max(smallMedian, 1e-3));
     std::printf("GUI-thread CPU median under 500 us (well under 1 ms): %s\n", fast ? "met" : "NOT MET");
     if (small.errors || large.errors)
         std::printf("step failures: %d\n", small.errors + large.errors);

@@ -8,31 +8,46 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
-bool WavFormat::isLinear() const
+bool WavFormat::isSound() const
 {
-    if (channels < 1 || sampleRate < 1)
+    if (channels < 1 || channels > MaxChannels || sampleRate < 1 || sampleRate > MaxSampleRate)
         return false;
     if (formatTag == Pcm)
         return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
     if (formatTag == Float)
-        return bitsPerSample == 32;
-    return false;
+        return bitsPerSample == 16 || bitsPerSample == 32 || bitsPerSample == 64;
+    return bitsPerSample >= 0 && bitsPerSample <= 64;
+}
+
+bool WavFormat::isLinear() const
+{
+    if (!isSound())
+        return false;
+    return formatTag == Pcm || (formatTag == Float && bitsPerSample == 32);
 }
 
 qint64 WavFormat::bytesToMs(qint64 bytes) const
 {
     const qint64 rate = byteRate();
-    return rate > 0 ? bytes * 1000 / rate : 0;
+    if (rate <= 0 || bytes <= 0)
+        return 0;
+    // bytes * 1000 / rate without overflowing for any 64-bit size.
+    return bytes / rate * 1000 + bytes % rate * 1000 / rate;
 }
 
 qint64 WavFormat::msToBytes(qint64 ms) const
 {
     const qint64 align = blockAlign();
-    if (align <= 0 || ms <= 0)
+    if (align <= 0 || ms <= 0 || sampleRate <= 0)
         return 0;
-    return ms * sampleRate / 1000 * align;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    if (ms > most / sampleRate)
+        return most / align * align;
+    const qint64 frames = ms * sampleRate / 1000;
+    return frames > most / align ? most / align * align : frames * align;
 }
 
 namespace {
@@ -122,7 +137,7 @@ void encodeSample(double x, uchar *p, const WavFormat &f)
 
 namespace WavFile {
 
-std::optional<WavInfo> parse(QIODevice &device, QString *error)
+std::optional<WavInfo> parseChunks(QIODevice &device, QString *error)
 {
     const QByteArray riff = device.read(12);
     if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE") {
@@ -158,6 +173,7 @@ std::optional<WavInfo> parse(QIODevice &device, QString *error)
             f.channels = le16(fmt.constData() + 2);
             f.sampleRate = int(std::min<quint32>(le32(fmt.constData() + 4), 0x7fffffff));
             f.bitsPerSample = le16(fmt.constData() + 14);
+            info.statedBlockAlign = le16(fmt.constData() + 12);
             // The extensible form names the real sample type in its sub-format.
             if (f.formatTag == WavFormat::Extensible && fmt.size() >= 26)
                 f.formatTag = le16(fmt.constData() + 24);
@@ -168,6 +184,7 @@ std::optional<WavInfo> parse(QIODevice &device, QString *error)
                 return std::nullopt;
             }
             info.dataOffset = body;
+            info.statedDataSize = size;
             info.dataSize = std::clamp<qint64>(total - body, 0, size);
             const int align = info.format.blockAlign();
             if (align > 0)
@@ -176,6 +193,36 @@ std::optional<WavInfo> parse(QIODevice &device, QString *error)
         }
         pos = body + size + (size & 1);   // chunks are padded to even sizes
     }
+}
+
+bool checkFormat(const WavInfo &info, QString *error)
+{
+    const WavFormat &f = info.format;
+    QString why;
+    if (f.sampleRate < 1 || f.sampleRate > WavFormat::MaxSampleRate)
+        why = QStringLiteral("sample rate %1 Hz").arg(f.sampleRate);
+    else if (f.channels < 1 || f.channels > WavFormat::MaxChannels)
+        why = QStringLiteral("%1 channels").arg(f.channels);
+    else if (!f.isSound())
+        why = QStringLiteral("%1-bit samples").arg(f.bitsPerSample);
+    else if ((f.formatTag == WavFormat::Pcm || f.formatTag == WavFormat::Float)
+             && info.statedBlockAlign != f.blockAlign())
+        why = QStringLiteral("block align %1 for %2 channels of %3 bits")
+                  .arg(info.statedBlockAlign)
+                  .arg(f.channels)
+                  .arg(f.bitsPerSample);
+    if (why.isEmpty())
+        return true;
+    setError(error, QStringLiteral("unusable sound format: %1").arg(why));
+    return false;
+}
+
+std::optional<WavInfo> parse(QIODevice &device, QString *error)
+{
+    std::optional<WavInfo> info = parseChunks(device, error);
+    if (info && !checkFormat(*info, error))
+        return std::nullopt;
+    return info;
 }
 
 std::optional<WavInfo> parse(const QByteArray &bytes, QString *error)

@@ -2,6 +2,7 @@
 
 #include "courseerror.h"
 #include "coursepath.h"
+#include "wavwindowdevice.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -78,7 +79,7 @@ QtMediaPlayer::QtMediaPlayer(QObject *parent)
     : MediaPlayer(parent)
     , m_player(new QMediaPlayer(this))
     , m_output(new QAudioOutput(this))
-    , m_memory(new QBuffer(this))
+    , m_window(new WavWindowDevice(this))
 {
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::mediaStatusChanged);
@@ -90,10 +91,9 @@ QtMediaPlayer::~QtMediaPlayer()
 {
     m_player->disconnect(this);
     discardRecording();
-    // Let the pipeline wind down while the buffer it reads still exists.
+    // Let the pipeline wind down while the stream it reads still exists.
     m_player->stop();
-    m_player->setSource(QUrl());
-    m_memory->close();
+    releaseSource();
 }
 
 void QtMediaPlayer::requireOpen() const
@@ -125,7 +125,11 @@ void QtMediaPlayer::Open()
     std::optional<WavInfo> wav;
     if (riff || path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
         QString why;
-        wav = WavFile::parse(file, &why);
+        wav = WavFile::parseChunks(file, &why);
+        // A template that holds no sound only lends its format to a
+        // recording; one that no sound has gives way to the device's.
+        if (wav && !WavFile::checkFormat(*wav, &why) && (wav->statedDataSize != 0 || wav->dataSize != 0))
+            wav.reset();
         if (!wav)
             deviceError(QStringLiteral("Cannot open the sound file \"%1\": not a valid WAV file (%2)")
                             .arg(FileName, why));
@@ -151,37 +155,38 @@ void QtMediaPlayer::loadSource()
     m_pendingPlay = false;
     m_seekPending = false;
     m_sliceFrom = 0;
-    m_player->setSource(QUrl());
-    m_memory->close();
-    m_memory->setData(QByteArray());
-    // Plain WAV sound is handed to Qt by each Play; see loadSlice().
-    if (!playsFromMemory())
+    releaseSource();
+    // Plain WAV sound is handed to Qt by each Play; see loadSlice(). An empty
+    // WAV has nothing for Qt to play.
+    if (!playsFromMemory() && !(m_wav && m_wav->dataSize == 0))
         m_player->setSource(QUrl::fromLocalFile(m_path));
+}
+
+void QtMediaPlayer::releaseSource()
+{
+    // Qt reports the old sound's last states while letting it go.
+    m_releasing = true;
+    m_player->setSource(QUrl());
+    m_releasing = false;
+    m_loaded = false;
+    m_window->close();
 }
 
 bool QtMediaPlayer::loadSlice()
 {
     // GStreamer's seeks in a WAV file now and then stall the sound for good,
-    // so a play from the middle gets a WAV of the rest of the sound instead.
+    // so a play from the middle gets a WAV of its own that starts there.
     const WavFormat format = m_edited ? m_format : m_wav->format;
     const qint64 total = m_edited ? m_data.size() : m_wav->dataSize;
     const qint64 from = std::min(format.msToBytes(m_playFrom), total);
-    QByteArray bytes = WavFile::makeHeader(format, quint32(total - from));
-    if (m_edited) {
-        bytes.append(QByteArrayView(m_data).sliced(from));
-    } else {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_wav->dataOffset + from))
-            return false;
-        bytes.append(file.read(total - from));
-    }
-    m_player->setSource(QUrl());
-    m_loaded = false;
-    m_memory->close();
-    m_memory->setData(bytes);
-    m_memory->open(QIODevice::ReadOnly);
+    releaseSource();
+    const bool opened = m_edited
+        ? m_window->openMemory(m_data, format, from)
+        : m_window->openFile(m_path, format, m_wav->dataOffset + from, total - from);
+    if (!opened)
+        return false;
     m_sliceFrom = format.bytesToMs(from);
-    m_player->setSourceDevice(m_memory, QUrl(QStringLiteral("sound.wav")));
+    m_player->setSourceDevice(m_window, QUrl(QStringLiteral("sound.wav")));
     return true;
 }
 
@@ -195,15 +200,12 @@ void QtMediaPlayer::Close()
     discardRecording();
     m_pendingPlay = false;
     m_player->stop();
-    m_player->setSource(QUrl());
-    m_loaded = false;
+    releaseSource();
     m_mode = NotOpen;
     m_path.clear();
     m_wav.reset();
     m_edited = false;
     m_data.clear();
-    m_memory->close();
-    m_memory->setData(QByteArray());
     m_sliceFrom = 0;
     m_position = 0;
     m_playFrom = 0;
@@ -226,10 +228,13 @@ void QtMediaPlayer::Play()
         return;
     m_playFrom = m_position;
     if (playsFromMemory()) {
-        if (!loadSlice())
-            return;   // the file has gone since it was opened
+        // Playing before the source is set: Qt may report it loaded at once.
         m_mode = Playing;
         m_pendingPlay = true;
+        if (!loadSlice()) {
+            m_pendingPlay = false;   // the file has gone since it was opened
+            m_mode = Stopped;
+        }
         return;
     }
     m_mode = Playing;
@@ -388,6 +393,8 @@ void QtMediaPlayer::finishRecording()
     recorded.truncate(recorded.size() - recorded.size() % m_recordFormat.blockAlign());
     if (!(m_recordFormat == m_format))
         recorded = WavFile::convertPcm(recorded, m_recordFormat, m_format);
+    // Qt's stream shares the sound; let it go before the sound changes.
+    releaseSource();
     m_data.truncate(m_recordStartBytes);
     m_data.append(recorded);
     m_edited = true;
@@ -438,6 +445,8 @@ void QtMediaPlayer::Save()
 
 void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
 {
+    if (m_releasing)
+        return;   // the sound being let go, not the one to play
     switch (status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
@@ -448,7 +457,8 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
         }
         break;
     case QMediaPlayer::EndOfMedia:
-        if (m_mode == Playing) {
+        // Not the end of a play that has yet to start: the sound it replaces.
+        if (m_mode == Playing && !m_pendingPlay) {
             const qint64 length = durationMs();
             m_position = length > 0 ? length : std::max(m_playFrom, playerPositionMs());
             m_mode = Stopped;
@@ -471,6 +481,8 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
 
 void QtMediaPlayer::playbackStateChanged(QMediaPlayer::PlaybackState state)
 {
+    if (m_releasing)
+        return;
     // Qt stopped by itself (end of the sound or a failure).
     if (state == QMediaPlayer::StoppedState && m_mode == Playing && !m_pendingPlay) {
         const qint64 length = durationMs();

@@ -11,17 +11,22 @@
 class QAudioOutput;
 class QAudioSource;
 class QBuffer;
+class WavWindowDevice;
 
 // The media player over Qt Multimedia: plays sound files, records from the
 // default input device into the opened WAV file.
 //
 // Qt loads a source asynchronously; a Play made before it is loaded starts
-// once it is. A WAV sound is handed to Qt from memory, starting where the play
-// starts, rather than seeking. The position is our own while stopped or
-// paused, so it reads back exactly what was set. A recording is kept in
-// memory in the opened file's sound format (converted when the input device
-// refuses that format), after what the file held before the recording's start;
-// Save writes it, and from then on (saved or not) the recording is what plays.
+// once it is. A WAV sound is handed to Qt as a stream of its own for each
+// play: a header and the samples from where the play starts, read from the
+// file (or the recording in memory) as Qt asks for them, rather than seeking.
+// The position is our own while stopped or paused, so it reads back exactly
+// what was set. A recording is kept in memory in the opened file's sound
+// format (converted when the input device refuses that format), after what
+// the file held before the recording's start; Save writes it, and from then
+// on (saved or not) the recording is what plays. A WAV file that holds no
+// sound in a format no sound has (a broken recording template) opens as an
+// empty sound, and a recording into it keeps the input device's format.
 class QtMediaPlayer : public MediaPlayer
 {
     Q_OBJECT
@@ -55,6 +60,7 @@ private:
     bool playsFromMemory() const;
     void loadSource();
     bool loadSlice();
+    void releaseSource();
     qint64 playerPositionMs() const;
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
     void playbackStateChanged(QMediaPlayer::PlaybackState state);
@@ -62,13 +68,14 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
-    QBuffer *m_memory = nullptr;    // the WAV sound handed to Qt
+    WavWindowDevice *m_window = nullptr;   // the WAV sound handed to Qt
     Mode m_mode = NotOpen;
     QString m_path;                 // the opened file, resolved
     std::optional<WavInfo> m_wav;   // its header, when it is a WAV file
     bool m_loaded = false;          // Qt has loaded the source
     bool m_unplayable = false;      // Qt could not load it
     bool m_pendingPlay = false;     // Play came before the source was loaded
+    bool m_releasing = false;       // the source is being let go
     bool m_seekPending = false;     // the play's seek has not taken effect yet
     int m_seekTries = 0;
     qint64 m_position = 0;          // ms, while not playing

@@ -1,10 +1,13 @@
 #include "wavfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <limits>
 
 Q_DECLARE_METATYPE(WavFormat)
 
@@ -36,7 +39,14 @@ QByteArray fmtBody(int tag, int channels, int rate, int bits)
 {
     const int align = channels * bits / 8;
     return le16(quint16(tag)) + le16(quint16(channels)) + le32(quint32(rate))
-        + le32(quint32(rate * align)) + le16(quint16(align)) + le16(quint16(bits));
+        + le32(quint32(qint64(rate) * align)) + le16(quint16(align)) + le16(quint16(bits));
+}
+
+// A "fmt " body stating the block align as given, not as the format implies.
+QByteArray fmtBodyAligned(int tag, int channels, int rate, int bits, int align)
+{
+    return le16(quint16(tag)) + le16(quint16(channels)) + le32(quint32(rate))
+        + le32(quint32(qint64(rate) * align)) + le16(quint16(align)) + le16(quint16(bits));
 }
 
 QByteArray riff(const QByteArray &chunks)
@@ -82,6 +92,10 @@ private slots:
     void parseChunks();
     void parseRejects_data();
     void parseRejects();
+    void hostileHeaders_data();
+    void hostileHeaders();
+    void compressedFormatIsKept();
+    void hugeFormatCountsIn64Bits();
     void truncatedDataIsCut();
     void writeReplacesWhole();
     void writeFailureLeavesNothing();
@@ -187,6 +201,82 @@ void TestWavFile::parseRejects()
     QVERIFY(!error.isEmpty());
 }
 
+// 44-byte files as a course could hold them: a canonical header whose numbers
+// no sound has.
+void TestWavFile::hostileHeaders_data()
+{
+    QTest::addColumn<QByteArray>("fmt");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("2,147,483,647 Hz") << fmtBody(1, 2, 2147483647, 16) << QStringLiteral("2147483647 Hz");
+    QTest::newRow("1,459,661,892 Hz") << fmtBody(1, 1, 1459661892, 8) << QStringLiteral("1459661892 Hz");
+    QTest::newRow("above 384 kHz") << fmtBody(1, 2, 384001, 16) << QStringLiteral("384001 Hz");
+    QTest::newRow("0 Hz") << fmtBody(1, 2, 0, 16) << QStringLiteral("0 Hz");
+    QTest::newRow("65535 channels") << fmtBodyAligned(1, 65535, 44100, 16, 65535 * 2 & 0xffff)
+                                    << QStringLiteral("65535 channels");
+    QTest::newRow("9 channels") << fmtBody(1, 9, 44100, 16) << QStringLiteral("9 channels");
+    QTest::newRow("no channels") << fmtBody(1, 0, 44100, 16) << QStringLiteral("0 channels");
+    QTest::newRow("12-bit PCM") << fmtBodyAligned(1, 1, 44100, 12, 2) << QStringLiteral("12-bit");
+    QTest::newRow("8-bit float") << fmtBodyAligned(3, 1, 44100, 8, 1) << QStringLiteral("8-bit");
+    QTest::newRow("block align not the frame")
+        << fmtBodyAligned(1, 2, 44100, 16, 2) << QStringLiteral("block align 2");
+}
+
+void TestWavFile::hostileHeaders()
+{
+    QFETCH(QByteArray, fmt);
+    QFETCH(QString, reason);
+    const QByteArray file = riff(chunk("fmt ", fmt) + chunk("data", {}));
+    QCOMPARE(file.size(), 44);
+    QString error;
+    QVERIFY(!WavFile::parse(file, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+
+    // The chunks themselves are sound; only the format is refused.
+    QBuffer buffer;
+    buffer.setData(file);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const auto chunks = WavFile::parseChunks(buffer, &error);
+    QVERIFY(chunks);
+    QCOMPARE(chunks->dataOffset, 44);
+    QCOMPARE(chunks->dataSize, 0);
+    QVERIFY(!WavFile::checkFormat(*chunks));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.wav"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    QVERIFY(!WavFile::readInfo(path, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestWavFile::compressedFormatIsKept()
+{
+    // IMA ADPCM: 4-bit samples in blocks; the decoder's business, not ours.
+    const QByteArray file = riff(chunk("fmt ", fmtBodyAligned(0x11, 1, 22050, 4, 512)) + chunk("data", QByteArray(512, '\0')));
+    QString error;
+    const auto info = WavFile::parse(file, &error);
+    QVERIFY2(info, qPrintable(error));
+    QCOMPARE(info->format.formatTag, 0x11);
+    QVERIFY(info->format.isSound());
+    QVERIFY(!info->format.isLinear());
+}
+
+void TestWavFile::hugeFormatCountsIn64Bits()
+{
+    // Sizes and times of a header nobody checked yet must not overflow.
+    const WavFormat f = format(65535, 2147483647, 32);
+    QCOMPARE(f.byteRate(), Q_INT64_C(2147483647) * 65535 * 4);
+    QCOMPARE(f.bytesToMs(f.byteRate() * 3), 3000);
+    QCOMPARE(f.msToBytes(1000), f.byteRate());
+    QVERIFY(f.msToBytes(std::numeric_limits<qint64>::max()) > 0);
+    QCOMPARE(format(2, 44100, 16).bytesToMs(std::numeric_limits<qint64>::max()),
+             std::numeric_limits<qint64>::max() / 176400 * 1000
+                 + std::numeric_limits<qint64>::max() % 176400 * 1000 / 176400);
+    QCOMPARE(format(2, 44100, 16).msToBytes(10000), 1764000);
+}
+
 void TestWavFile::truncatedDataIsCut()
 {
     // A data chunk that claims more than the file holds, ending mid-frame.
@@ -265,6 +355,11 @@ void TestWavFile::convert_data()
         << int16Samples({15});
     QTest::newRow("unknown source format")
         << format(1, 8000, 4, 2) << format(1, 8000, 16) << QByteArray(4, '\0') << QByteArray();
+    // Would be gigabytes per second of sound: refused, not allocated.
+    QTest::newRow("target rate beyond sound")
+        << format(1, 8000, 16) << format(1, 2147483647, 16) << int16Samples({1, 2}) << QByteArray();
+    QTest::newRow("target channels beyond sound")
+        << format(1, 8000, 16) << format(65535, 8000, 16) << int16Samples({1, 2}) << QByteArray();
 }
 
 void TestWavFile::convert()

@@ -3,8 +3,10 @@
 #include "wavfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -48,6 +50,42 @@ QByteArray tone(int ms, double frequency)
     return data;
 }
 
+// A sound in which every frame says where it is: frame i holds the low 15 bits
+// of i on the left and the next 15 on the right, so that a frame heard tells
+// which one it was (and no frame of it is silence once i >= 32768).
+void putCountingFrames(QByteArray &out, qint64 first, qint64 count)
+{
+    out.resize(count * 4);
+    for (qint64 n = 0; n < count; ++n) {
+        const qint64 i = first + n;
+        qToLittleEndian(qint16(i & 0x7fff), out.data() + n * 4);
+        qToLittleEndian(qint16((i >> 15) & 0x7fff), out.data() + n * 4 + 2);
+    }
+}
+
+// The first frame that is not silence, decoded; -1 when all is silence or
+// the frames after it do not count on one by one.
+qint64 firstCountedFrame(const QByteArray &captured, int framesToCheck)
+{
+    const auto frame = [&](qsizetype at) {
+        return qint64(qFromLittleEndian<qint16>(captured.constData() + at * 4))
+            | qint64(qFromLittleEndian<qint16>(captured.constData() + at * 4 + 2)) << 15;
+    };
+    const qsizetype frames = captured.size() / 4;
+    for (qsizetype at = 0; at < frames; ++at) {
+        if (frame(at) == 0)
+            continue;
+        if (at + framesToCheck > frames)
+            return -1;
+        for (int n = 1; n < framesToCheck; ++n) {
+            if (frame(at + n) != frame(at) + n)
+                return -1;
+        }
+        return frame(at);
+    }
+    return -1;
+}
+
 int peak(const QByteArray &samples16)
 {
     int best = 0;
@@ -66,9 +104,12 @@ private slots:
     void playsToTheEndAndStartsOver();
     void pauseHoldsAndResumes();
     void seekLeavesStoppedAndPlaysFromThere();
+    void playFromTheMiddleOfALongSound();
     void recordsIntoEmptyFile_data();
     void recordsIntoEmptyFile();
     void recordingKeepsWhatCameBefore();
+    void brokenTemplateRecordsInDeviceFormat_data();
+    void brokenTemplateRecordsInDeviceFormat();
     void undecodableIsOverAtOnce();
     void openFailures_data();
     void openFailures();
@@ -196,6 +237,58 @@ void TestQtMediaPlayer::seekLeavesStoppedAndPlaysFromThere()
     QCOMPARE(player.Position(), 0);
 }
 
+void TestQtMediaPlayer::playFromTheMiddleOfALongSound()
+{
+    // An hour of sound, silent (a sparse file) but for six seconds around
+    // where the play starts, which count their frames.
+    const WavFormat f = cdFormat();
+    const qint64 hourBytes = f.msToBytes(3600000);
+    const int startMs = 2345678;
+    const qint64 startFrame = f.msToBytes(startMs) / f.blockAlign();
+    const QString path = m_dir->path() + QStringLiteral("/data/hour.wav");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(WavFile::makeHeader(f, quint32(hourBytes))), 44);
+        QVERIFY(file.resize(44 + hourBytes));
+        QByteArray counting;
+        putCountingFrames(counting, startFrame - 2 * f.sampleRate, 6 * f.sampleRate);
+        QVERIFY(file.seek(44 + (startFrame - 2 * f.sampleRate) * f.blockAlign()));
+        QCOMPARE(file.write(counting), counting.size());
+    }
+
+    // What leaves the sound server, heard through the monitor of its output
+    // (Qt lists no monitors).
+    QProcess listener;
+    listener.start(QStringLiteral("parec"),
+                   {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(f.sampleRate),
+                    QStringLiteral("--channels=%1").arg(f.channels), QStringLiteral("--latency-msec=20")});
+    QVERIFY2(listener.waitForStarted(Timeout), qPrintable(listener.errorString()));
+    QByteArray heard;
+    const auto hear = [&] {
+        heard += listener.readAllStandardOutput();
+        return heard.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hear() > 0, Timeout);   // listening
+
+    QtMediaPlayer player;
+    player.FileName = path;
+    player.Open();
+    QCOMPARE(player.durationMs(), 3600000);
+    player.setPosition(startMs);
+    QCOMPARE(player.Position(), startMs);
+    player.Play();
+    QVERIFY(player.Position() >= startMs);
+    const int checked = f.sampleRate / 2;
+    QTRY_VERIFY_WITH_TIMEOUT((hear(), firstCountedFrame(heard, checked) >= 0), Timeout);
+    player.Stop();
+    listener.kill();
+    listener.waitForFinished(Timeout);
+    QCOMPARE(firstCountedFrame(heard, checked), startFrame);
+    QVERIFY(player.Position() > startMs);
+}
+
 void TestQtMediaPlayer::recordsIntoEmptyFile_data()
 {
     QTest::addColumn<WavFormat>("format");
@@ -282,6 +375,55 @@ void TestQtMediaPlayer::recordingKeepsWhatCameBefore()
     QCOMPARE(info->durationMs(), player.Position());
 }
 
+void TestQtMediaPlayer::brokenTemplateRecordsInDeviceFormat_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    WavFormat fastest = cdFormat();
+    fastest.sampleRate = 2147483647;
+    WavFormat widest = cdFormat();
+    widest.channels = 65535;
+    QTest::newRow("2,147,483,647 Hz") << WavFile::makeHeader(fastest, 0);
+    QTest::newRow("65535 channels") << WavFile::makeHeader(widest, 0);
+}
+
+// A course's empty.wav whose header no sound has: the recording made into
+// its copy keeps the input device's format, says so, and is saved.
+void TestQtMediaPlayer::brokenTemplateRecordsInDeviceFormat()
+{
+    QFETCH(QByteArray, header);
+    QCOMPARE(header.size(), 44);
+    const QString path = m_dir->path() + QStringLiteral("/data/temp.wav");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(header);
+    }
+    QtMediaPlayer player;
+    player.FileName = coursePath(QStringLiteral("temp.wav"));
+    player.Open();
+    QCOMPARE(player.durationMs(), 0);
+    player.Play();   // nothing to play
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+    player.StartRecording();
+    QCOMPARE(player.mode(), QtMediaPlayer::Recording);
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
+    player.Stop();
+    const int recorded = player.Position();
+    player.Save();
+
+    QString why;
+    const auto info = WavFile::readInfo(path, &why);
+    QVERIFY2(info, qPrintable(why));
+    QVERIFY(info->format.isLinear());
+    QCOMPARE(info->durationMs(), recorded);
+    QVERIFY(QFileInfo(path).size() < 44 + info->format.byteRate() * (recorded + 1000) / 1000);
+    WavFormat mono16;
+    mono16.channels = 1;
+    mono16.sampleRate = info->format.sampleRate;
+    const int loudest = peak(WavFile::convertPcm(WavFile::readData(path, *info), info->format, mono16));
+    QVERIFY2(loudest > 100, qPrintable(QStringLiteral("peak %1").arg(loudest)));
+}
+
 void TestQtMediaPlayer::undecodableIsOverAtOnce()
 {
     // Not a WAV: the file opens, and only the decoder finds out.
@@ -308,6 +450,20 @@ void TestQtMediaPlayer::openFailures_data()
     QTest::newRow("not a WAV") << QStringLiteral("broken.wav") << QByteArray("this is text, not sound");
     QTest::newRow("WAV without data") << QStringLiteral("cut.wav")
                                       << WavFile::makeHeader(cdFormat(), 0).left(36);
+    // 44-byte lesson sounds whose headers claim sound in a format no sound
+    // has (the file was cut after its header).
+    WavFormat fastest = cdFormat();
+    fastest.sampleRate = 2147483647;
+    WavFormat widest = cdFormat();
+    widest.channels = 65535;
+    WavFormat oddAlign = cdFormat();
+    oddAlign.bitsPerSample = 12;
+    QTest::newRow("2,147,483,647 Hz") << QStringLiteral("fast.wav") << WavFile::makeHeader(fastest, 441000);
+    QTest::newRow("65535 channels") << QStringLiteral("wide.wav") << WavFile::makeHeader(widest, 441000);
+    QTest::newRow("12-bit samples") << QStringLiteral("odd.wav") << WavFile::makeHeader(oddAlign, 441000);
+    // And one that holds sound after such a header.
+    QTest::newRow("2,147,483,647 Hz with sound")
+        << QStringLiteral("fastsound.wav") << WavFile::makeHeader(fastest, 4000) + QByteArray(4000, '\x11');
 }
 
 void TestQtMediaPlayer::openFailures()
@@ -329,6 +485,7 @@ void TestQtMediaPlayer::openFailures()
     } catch (const CourseError &e) {
         QCOMPARE(e.kind(), CourseError::Kind::Device);
         QVERIFY2(e.message().contains(player.FileName), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open the sound file")), qPrintable(e.message()));
     }
     // The file open before is closed.
     QCOMPARE(player.mode(), QtMediaPlayer::NotOpen);
