@@ -3,7 +3,6 @@
 #include "wavfile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -201,15 +200,12 @@ void TestQtMediaPlayer::seekLeavesStoppedAndPlaysFromThere()
     player.setPosition(5000);
     QCOMPARE(player.Position(), 5000);
     QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
-    // Sound runs in real time: the last second cannot take as long as the
-    // whole six, however slow the machine is to start it.
-    QElapsedTimer clock;
-    clock.start();
+    // Where the sound heard starts is checked sample by sample in
+    // playFromTheMiddleOfALongSound; here the position follows it to the end.
     player.Play();
     QVERIFY(player.Position() >= 5000);
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 5200, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     QCOMPARE(player.Position(), 6000);
 
     // A seek while playing stops the sound; the next play starts there.
