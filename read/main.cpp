@@ -357,8 +357,16 @@ bool TMainFrm::eventFilter(QObject *watched, QEvent *event)
             TreeView1MouseMove();
             break;
         case QEvent::MouseButtonPress: {
-            // A click on the selected entry opens it when it is closed.
             const auto *me = static_cast<QMouseEvent *>(event);
+            // Only the left button selects: the page must show the entry that
+            // Run lesson would run.
+            if (me->button() != Qt::LeftButton)
+                return true;
+            // A new press starts a new click. The release that ended a double
+            // click may never have come back here (it went to the lesson window
+            // or the message the double click opened), so its skip ends now.
+            m_skipNextClick = false;
+            // A click on the selected entry opens it when it is closed.
             const QPoint at = me->position().toPoint();
             QTreeWidgetItem *hit = TreeView1->itemAt(at);
             if (me->button() == Qt::LeftButton && hit && hit == TreeView1->currentItem()
@@ -367,21 +375,23 @@ bool TMainFrm::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-                // The first press already ran the click; the second runs the lesson.
-                m_skipNextClick = true;
-                runHandler([this] { m22Click(); });
-                return true;
-            }
-            break;
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return true;   // selects nothing, like a single press of that button
+            // The first press already ran the click; the second runs the lesson.
+            m_skipNextClick = true;
+            runHandler([this] { m22Click(); });
+            return true;
         case QEvent::MouseButtonRelease: {
             const auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton) {
-                if (m_skipNextClick)
-                    m_skipNextClick = false;
-                else
-                    runHandler([this] { TreeView1Click(); });
+            if (me->button() != Qt::LeftButton) {
+                // Its press was kept from the tree; the release still counts.
+                runHandler([this] { TreeView1MouseUp(); });
+                return true;
             }
+            if (m_skipNextClick)
+                m_skipNextClick = false;
+            else
+                runHandler([this] { TreeView1Click(); });
             runHandler([this] { TreeView1MouseUp(); });
             break;
         }
