@@ -67,6 +67,8 @@ TMainFrm::TMainFrm(QWidget *parent) : FramedForm(parent)
     TreeView1->viewport()->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) { singleExpand(current, previous); });
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { keepSelectionOnCurrent(); });
 
     CppWebBrowser1 = Platform::current().createPageControl(Panel3);
     CppWebBrowser1->setObjectName("CppWebBrowser1");
@@ -347,6 +349,19 @@ void TMainFrm::singleExpand(QTreeWidgetItem *current, QTreeWidgetItem *previous)
         if (!isAncestorOrSelf(p, current))
             p->setExpanded(false);
     current->setExpanded(true);
+}
+
+void TMainFrm::keepSelectionOnCurrent()
+{
+    // The tree has one selected entry, the current one, whose page is shown.
+    // A press whose entry moves away under the pointer (the branch above it
+    // closes) would otherwise select what moved in.
+    QTreeWidgetItem *current = TreeView1->currentItem();
+    if (!current)
+        return;
+    const QList<QTreeWidgetItem *> selected = TreeView1->selectedItems();
+    if (selected.size() != 1 || selected.first() != current)
+        TreeView1->selectionModel()->select(TreeView1->currentIndex(), QItemSelectionModel::ClearAndSelect);
 }
 
 bool TMainFrm::eventFilter(QObject *watched, QEvent *event)

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void clickAfterDoubleClickLaunch_data();
     void clickAfterDoubleClickLaunch();
     void rightClickSelectsNothing();
+    void selectionFollowsClickAcrossCollapse();
     void hintKeys_data();
     void hintKeys();
     void keyboardDoesNotNavigate();
@@ -454,6 +455,26 @@ void TestMainFrm::rightClickSelectsNothing()
     QTest::mouseClick(MainFrm->m22, Qt::LeftButton);
     QCOMPARE(shown, 1);
     QCOMPARE(m_messages, QStringList());
+}
+
+// Clicking a chapter below an open one closes that one, so the chapter moves
+// up under the pointer: the entry shown selected is still the one clicked,
+// whose page is shown and which Run lesson would run.
+void TestMainFrm::selectionFollowsClickAcrossCollapse()
+{
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+    QTreeWidget *tree = MainFrm->TreeView1;
+    QWidget *viewport = tree->viewport();
+    SystemMouse::click(viewport, tree->visualItemRect(item(0)).center());   // opens chapter 1
+    QTRY_VERIFY(item(0)->isExpanded());
+    QTreeWidgetItem *chapter3 = tree->topLevelItem(2);
+    SystemMouse::click(viewport, tree->visualItemRect(chapter3).center());
+    QTRY_VERIFY(chapter3->isExpanded());
+    QVERIFY(!item(0)->isExpanded());
+    QCOMPARE(tree->currentItem(), chapter3);
+    QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{chapter3});
+    QCOMPARE(pageNavigations().last(), descr(m_course->lines("descr.mtp").at(MainFrm->selectedRow())));
 }
 
 void TestMainFrm::hintKeys_data()
