@@ -9,10 +9,12 @@
 #include "fakeplatform.h"
 #include "main.h"
 #include "systemmouse.h"
+#include "unprivileged.h"
 #include "viewtxt.h"
 
 #include <QFile>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -172,6 +174,7 @@ private Q_SLOTS:
     void timedRecordingChosenPathAsItIs_data();
     void timedRecordingChosenPathAsItIs();
     void timedRecordingFailedCopyReported();
+    void timedRecordingIntoFolderWithoutNewFiles();
     void doubleClickOnButtonIsOnePress_data();
     void doubleClickOnButtonIsOnePress();
     void closing_data();
@@ -775,6 +778,43 @@ void TestViewTxtFrm::timedRecordingFailedCopyReported()
     l.w->m33Click();
     QCOMPARE(l.errors.size(), 1);
     QCOMPARE(readAll(l.dialogAnswer), QByteArray("TAKE1"));
+}
+
+// The copy is written beside the chosen file and renamed over it; where no
+// new file can be made, a writable chosen file is written in place.
+void TestViewTxtFrm::timedRecordingIntoFolderWithoutNewFiles()
+{
+    Lesson l;
+    l.setUp("8", {}, 0);
+    l.load(4);
+    const QString folder = l.dir.path() + "/takes";
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = folder + "/take.wav";
+    writeFile(chosen, "EARLIER TAKE, LONGER THAN THE NEW ONE");
+    const auto readAndEnter = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(l.dir.path(), readAndEnter));
+    QVERIFY(QFile::setPermissions(l.dir.path() + "/data", readAndEnter));
+    QVERIFY(QFile::setPermissions(folder, readAndEnter));
+    QVERIFY(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                              | QFileDevice::WriteOther));
+    writeFile(l.temp(), "TAKE1");
+    QVERIFY(QFile::setPermissions(l.temp(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const auto restore = qScopeGuard([&] {
+        for (const QString &d : {l.dir.path(), l.dir.path() + "/data", folder})
+            QFile::setPermissions(d, readAndEnter | QFileDevice::WriteOwner);
+    });
+    l.dialogAnswer = chosen;
+    l.w->m11Click();
+    {
+        UnprivilegedFiles asUser;
+        if (!asUser.active() || UnprivilegedFiles::canCreateIn(folder))
+            QSKIP("cannot make a folder where this user cannot make new files");
+        l.w->m33Click();   // Stop record: saved, the dialog, the copy
+    }
+    QCOMPARE(l.errors, QStringList());
+    QCOMPARE(readAll(chosen), QByteArray("TAKE1"));
 }
 
 void TestViewTxtFrm::doubleClickOnButtonIsOnePress_data()
