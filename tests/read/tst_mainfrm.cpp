@@ -71,6 +71,7 @@ private Q_SLOTS:
     void keyboardDoesNotNavigate();
     void clickOnShortDescriptionTable();
     void help();
+    void doubleClickOnButtonIsOnePress();
     void information_data();
     void information();
     void exitCloses();
@@ -576,6 +577,22 @@ void TestMainFrm::help()
     QTest::mouseClick(MainFrm->m3, Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(m_platform->fakeShell.opened, (QStringList{page, page}));
     QVERIFY(!MainFrm->m3->isVisible());
+}
+
+// A double click on an image button, hot spot or highlight, is one press.
+void TestMainFrm::doubleClickOnButtonIsOnePress()
+{
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+    const QString page = m_course->baseDir() + "\\help\\help.htm";
+    SystemMouse::doubleClick(MainFrm->m33, QPoint(4, 4));
+    QCOMPARE(m_platform->fakeShell.opened, QStringList{page});
+    MainFrm->m3->show();
+    MainFrm->m3->raise();
+    SystemMouse::doubleClick(MainFrm->m3, QPoint(4, 4));
+    QCOMPARE(m_platform->fakeShell.opened, (QStringList{page, page}));
+    SystemMouse::click(MainFrm->m33, QPoint(4, 4));
+    QCOMPARE(m_platform->fakeShell.opened, (QStringList{page, page, page}));
 }
 
 void TestMainFrm::information_data()
