@@ -102,8 +102,6 @@ public:
     // given ones: the hover rule of the windows with several highlights.
     static void showOnly(Picture *shown, std::initializer_list<Picture *> all);
 
-    bool isSizeable() const { return m_sizeable; }
-
 protected:
     // Windows have a fixed border unless made sizeable.
     void setSizeable(bool sizeable) { m_sizeable = sizeable; }

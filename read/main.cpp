@@ -384,7 +384,7 @@ bool TMainFrm::eventFilter(QObject *watched, QEvent *event)
             // A click on the selected entry opens it when it is closed.
             const QPoint at = me->position().toPoint();
             QTreeWidgetItem *hit = TreeView1->itemAt(at);
-            if (me->button() == Qt::LeftButton && hit && hit == TreeView1->currentItem()
+            if (hit && hit == TreeView1->currentItem()
                 && TreeView1->visualItemRect(hit).contains(at) && !hit->isExpanded())
                 hit->setExpanded(true);
             break;

@@ -24,10 +24,9 @@ namespace {
 void writeAnswerFile(const QString &path, const QByteArray &bytes)
 {
     // Written beside the target and renamed over it, so a failed write never
-    // leaves a truncated earlier answer behind.
+    // leaves a truncated earlier answer behind. Only in a folder where no new
+    // file can be made is a writable answer file written in place.
     QSaveFile file(path);
-    // A folder where no new file can be made may still hold a writable
-    // answer file: that one is written in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(bytes) != bytes.size()
