@@ -23,10 +23,38 @@ void Picture::mouseMoveEvent(QMouseEvent *event)
     QLabel::mouseMoveEvent(event);
 }
 
+// A click is a left press and release over the button. The second press of a
+// double click does not count, so a double click is one press.
+static void notePress(const QMouseEvent *event, bool &pressed)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed = event->type() == QEvent::MouseButtonPress;
+}
+
+static bool endsClick(const QWidget *button, const QMouseEvent *event, bool &pressed)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const bool wasPressed = pressed;
+    pressed = false;
+    return wasPressed && button->rect().contains(event->position().toPoint());
+}
+
+void Picture::mousePressEvent(QMouseEvent *event)
+{
+    notePress(event, m_pressed);
+    event->accept();
+}
+
+void Picture::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    notePress(event, m_pressed);
+    event->accept();
+}
+
 void Picture::mouseReleaseEvent(QMouseEvent *event)
 {
-    // A click is a left press and release over the picture.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (endsClick(this, event, m_pressed))
         Q_EMIT clicked();
     QLabel::mouseReleaseEvent(event);
 }
@@ -44,9 +72,21 @@ void HotSpot::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+void HotSpot::mousePressEvent(QMouseEvent *event)
+{
+    notePress(event, m_pressed);
+    event->accept();
+}
+
+void HotSpot::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    notePress(event, m_pressed);
+    event->accept();
+}
+
 void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (endsClick(this, event, m_pressed))
         Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
@@ -137,8 +177,21 @@ void FramedForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void FramedForm::setOuterWidth(int width) { setFixedWidth(width); }
-void FramedForm::setOuterHeight(int height) { setFixedHeight(height); }
+void FramedForm::setOuterWidth(int width)
+{
+    if (m_sizeable)
+        resize(width, height());
+    else
+        setFixedWidth(width);
+}
+
+void FramedForm::setOuterHeight(int height)
+{
+    if (m_sizeable)
+        resize(width(), height);
+    else
+        setFixedHeight(height);
+}
 int FramedForm::outerWidth() const { return width(); }
 int FramedForm::outerHeight() const { return height(); }
 

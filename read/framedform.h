@@ -23,7 +23,11 @@ Q_SIGNALS:
     void clicked();
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+private:
+    bool m_pressed = false;   // a left press that a release turns into a click
 };
 
 // The see-through part of an image button that takes the mouse: hand cursor,
@@ -41,7 +45,12 @@ Q_SIGNALS:
     void clicked();
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    // A double click is one press: its second half clicks nothing.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+private:
+    bool m_pressed = false;   // a left press that a release turns into a click
 };
 
 // The frame every course window but the splash shares: a top panel with its
@@ -73,6 +82,8 @@ public:
 
     // Outer size, frame included, as the layout numbers give it. The frame is
     // drawn by the window manager, so the widget's own size stands for it.
+    // A window with a fixed border keeps that size; a sizeable one starts at
+    // it and the learner may change it.
     void setOuterWidth(int width);
     void setOuterHeight(int height);
     int outerWidth() const;
@@ -92,6 +103,8 @@ public:
     static void showOnly(Picture *shown, std::initializer_list<Picture *> all);
 
 protected:
+    // Windows have a fixed border unless made sizeable.
+    void setSizeable(bool sizeable) { m_sizeable = sizeable; }
     // The bold countdown line of the test and sort windows, at 24, 24 on the
     // top picture.
     QLabel *createCountdownLabel();
@@ -102,4 +115,7 @@ protected:
 
     QVBoxLayout *m_outer;
     QHBoxLayout *m_middle;
+
+private:
+    bool m_sizeable = false;
 };

@@ -67,6 +67,8 @@ TMainFrm::TMainFrm(QWidget *parent) : FramedForm(parent)
     TreeView1->viewport()->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) { singleExpand(current, previous); });
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { keepSelectionOnCurrent(); });
 
     CppWebBrowser1 = Platform::current().createPageControl(Panel3);
     CppWebBrowser1->setObjectName("CppWebBrowser1");
@@ -349,6 +351,19 @@ void TMainFrm::singleExpand(QTreeWidgetItem *current, QTreeWidgetItem *previous)
     current->setExpanded(true);
 }
 
+void TMainFrm::keepSelectionOnCurrent()
+{
+    // The tree has one selected entry, the current one, whose page is shown.
+    // A press whose entry moves away under the pointer (the branch above it
+    // closes) would otherwise select what moved in.
+    QTreeWidgetItem *current = TreeView1->currentItem();
+    if (!current)
+        return;
+    const QList<QTreeWidgetItem *> selected = TreeView1->selectedItems();
+    if (selected.size() != 1 || selected.first() != current)
+        TreeView1->selectionModel()->select(TreeView1->currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
 bool TMainFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TreeView1->viewport()) {
@@ -357,31 +372,41 @@ bool TMainFrm::eventFilter(QObject *watched, QEvent *event)
             TreeView1MouseMove();
             break;
         case QEvent::MouseButtonPress: {
-            // A click on the selected entry opens it when it is closed.
             const auto *me = static_cast<QMouseEvent *>(event);
+            // Only the left button selects: the page must show the entry that
+            // Run lesson would run.
+            if (me->button() != Qt::LeftButton)
+                return true;
+            // A new press starts a new click. The release that ended a double
+            // click may never have come back here (it went to the lesson window
+            // or the message the double click opened), so its skip ends now.
+            m_skipNextClick = false;
+            // A click on the selected entry opens it when it is closed.
             const QPoint at = me->position().toPoint();
             QTreeWidgetItem *hit = TreeView1->itemAt(at);
-            if (me->button() == Qt::LeftButton && hit && hit == TreeView1->currentItem()
+            if (hit && hit == TreeView1->currentItem()
                 && TreeView1->visualItemRect(hit).contains(at) && !hit->isExpanded())
                 hit->setExpanded(true);
             break;
         }
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-                // The first press already ran the click; the second runs the lesson.
-                m_skipNextClick = true;
-                runHandler([this] { m22Click(); });
-                return true;
-            }
-            break;
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return true;   // selects nothing, like a single press of that button
+            // The first press already ran the click; the second runs the lesson.
+            m_skipNextClick = true;
+            runHandler([this] { m22Click(); });
+            return true;
         case QEvent::MouseButtonRelease: {
             const auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton) {
-                if (m_skipNextClick)
-                    m_skipNextClick = false;
-                else
-                    runHandler([this] { TreeView1Click(); });
+            if (me->button() != Qt::LeftButton) {
+                // Its press was kept from the tree; the release still counts.
+                runHandler([this] { TreeView1MouseUp(); });
+                return true;
             }
+            if (m_skipNextClick)
+                m_skipNextClick = false;
+            else
+                runHandler([this] { TreeView1Click(); });
             runHandler([this] { TreeView1MouseUp(); });
             break;
         }

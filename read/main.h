@@ -86,6 +86,7 @@ private:
     // is true.
     void showInformation(int pageLine, int captionLine, int switchLine);
     void singleExpand(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void keepSelectionOnCurrent();
 
     bool m_started = false;
     bool m_selecting = false;         // start-up selects without expanding

@@ -24,8 +24,10 @@ namespace {
 void writeAnswerFile(const QString &path, const QByteArray &bytes)
 {
     // Written beside the target and renamed over it, so a failed write never
-    // leaves a truncated earlier answer behind.
+    // leaves a truncated earlier answer behind. Only in a folder where no new
+    // file can be made is a writable answer file written in place.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(bytes) != bytes.size()
         || !file.commit()) {
@@ -136,8 +138,8 @@ void TMultiFrm::check(bool timeOut)
     Timer1->stop();
     if (Mode != QLatin1String("multi") && Mode != QLatin1String("txt"))
         return;
-    if (Mode == QLatin1String("txt") && SecondsLeft < 0)
-        return;
+    // The seconds left are below zero only on a page without a time limit (a
+    // limit of 0 or below starts no countdown): it can be saved at any time.
     // The learner's answers live in the page; one request at a time.
     if (m_checkPending)
         return;
@@ -168,22 +170,45 @@ TMultiFrm::ChoiceResult TMultiFrm::evaluateChoices(const PageDocument::Inputs &i
     // Shared by both tests and never reset: consecutive errors on options of
     // one question count once.
     QString lastName;
-    for (int n = 1; n <= inputs.count; ++n) {
-        const auto it = inputs.byId.constFind(QStringLiteral("q%1").arg(n));
-        if (it == inputs.byId.cend())
-            break;
-        const PageDocument::Input &el = *it;
-        if (el.rtype == QLatin1String("1") && !el.checked && el.name != lastName) {
-            ++r.errors;
-            lastName = el.name;
+    // Reads one value of the option; a value the element lacks ends the check.
+    struct Missing
+    {
+    };
+    QString id;
+    auto read = [&r, &id](const auto &value, const char *what) {
+        if (!value) {
+            r.failure = QStringLiteral("The option element \"%1\" has no \"%2\"").arg(id, QLatin1String(what));
+            throw Missing{};
         }
-        if (el.checked && el.rtype == QLatin1String("0")) {
-            if (el.name != lastName) {
-                ++r.errors;
-                lastName = el.name;
+        return *value;
+    };
+    try {
+        for (int n = 1; n <= inputs.count; ++n) {
+            id = QStringLiteral("q%1").arg(n);
+            const auto it = inputs.byId.constFind(id);
+            if (it == inputs.byId.cend())
+                break;
+            const PageDocument::Input &el = *it;
+            // A right answer left unticked; the values are read in this order.
+            const QString rtype = read(el.rtype, "rtype");
+            if (rtype == QLatin1String("1") && !read(el.checked, "Checked")) {
+                const QString name = read(el.name, "name");
+                if (name != lastName) {
+                    ++r.errors;
+                    lastName = name;
+                }
             }
-            r.wrongFeedback.append(QStringLiteral("f%1").arg(n));
+            // A wrong answer ticked.
+            if (read(el.checked, "Checked") && rtype == QLatin1String("0")) {
+                const QString name = read(el.name, "name");
+                if (name != lastName) {
+                    ++r.errors;
+                    lastName = name;
+                }
+                r.wrongFeedback.append(QStringLiteral("f%1").arg(n));
+            }
         }
+    } catch (const Missing &) {
     }
     return r;
 }
@@ -203,12 +228,14 @@ void TMultiFrm::finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeO
     // A missing feedback element ends the check here, before any result.
     for (const QString &id : r.wrongFeedback)
         doc.setClassName(id, QStringLiteral("instext"));
+    if (!r.failure.isEmpty())
+        throw CourseError(r.failure, CourseError::Kind::Page);
     messageBox(QStringLiteral("Results"), resultText(r.errors, timeOut));
 }
 
 void TMultiFrm::finishFreeText(const QString &markup)
 {
-    const QByteArray bytes = AnsiText::toAnsiHtml(markup) + "\r\n";
+    const QByteArray bytes = AnsiText::toPageBytes(markup) + "\r\n";
     const QString path = saveDialog(m_saveFileName);
     if (!path.isEmpty()) {
         m_saveFileName = path;

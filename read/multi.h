@@ -42,11 +42,14 @@ public:
     std::function<QString(const QString &offered)> saveDialog;
 
     // The choice check over the page's inputs: the error count and the
-    // feedback elements ("f" + N) of the wrong options that are ticked.
+    // feedback elements ("f" + N) of the wrong options that are ticked. An
+    // option without a value the check reads ends the check there: `failure`
+    // then says which, and what came before it stays as found.
     struct ChoiceResult
     {
         int errors = 0;
         QStringList wrongFeedback;
+        QString failure;
     };
     static ChoiceResult evaluateChoices(const PageDocument::Inputs &inputs);
     // The text of the "Results" box.

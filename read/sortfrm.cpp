@@ -111,6 +111,8 @@ TfrmSort::TfrmSort(QWidget *parent) : FramedForm(parent)
 {
     setObjectName("frmSort");
     setWindowTitle(QStringLiteral("frmSort"));
+    // A sizeable border: the lists share whatever width the learner gives it.
+    setSizeable(true);
     resize(694, 480);
     move(200, 186);
 

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "courseerror.h"
 #include "coursefiles.h"
+#include "coursepath.h"
 #include "dispatcher.h"
 #include "main.h"
 #include "mediaplayer.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -135,6 +137,36 @@ void TViewTxtFrm::onTrackBarRangeChanged(int min, int max)
         m_lastValidMaximum = max;
 }
 
+namespace {
+
+// Copies a file to a path of the learner's choice. It is written beside the
+// target and renamed over it, so a failed copy keeps what the target held;
+// in a folder where no new file can be made, a writable target is written
+// in place. False when the copy failed.
+bool copyToLocalFile(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = in.read(buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0 || out.write(buffer, got) != got) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+} // namespace
+
 PageDocument &TViewTxtFrm::doc() const
 {
     if (!Document)
@@ -178,8 +210,12 @@ bool TViewTxtFrm::SaveDialog1Execute()
 
 void TViewTxtFrm::copyRecordingToChosenFile()
 {
-    if (SaveDialog1Execute() && !SaveDialog1FileName.isEmpty())
-        copyFileOver(coursePath(kTempWav), SaveDialog1FileName);   // a failure is not reported
+    if (!SaveDialog1Execute() || SaveDialog1FileName.isEmpty())
+        return;
+    // The learner's path is a local one, used as it is: a backslash in it is
+    // part of the file name, not a separator.
+    if (!copyToLocalFile(CoursePath::resolve(coursePath(kTempWav)), SaveDialog1FileName))
+        showException(QStringLiteral("Cannot save the sound to \"%1\"").arg(SaveDialog1FileName));
 }
 
 // Play / Start record.

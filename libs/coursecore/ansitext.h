@@ -11,4 +11,11 @@ namespace AnsiText {
 // learner typed is lost; a lone surrogate becomes "&#65533;".
 QByteArray toAnsiHtml(const QString &text);
 
+// The bytes of a page's markup saved as a file, so that they agree with the
+// charset the markup declares (<meta charset> or http-equiv): Windows-1251
+// (toAnsiHtml) for a page that declares it or declares nothing; UTF-8 for a
+// page that declares a Unicode charset; for any other charset the
+// declarations are rewritten to windows-1251 and the page saved in it.
+QByteArray toPageBytes(const QString &markup);
+
 } // namespace AnsiText

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The document of a loaded lesson page, as the windows use it. Element ids
 // follow the course's page conventions ("t1", "a1", "q1", "f1").
@@ -24,17 +25,21 @@ public:
     // Clicks an element (anchors: the page scrolls to them).
     virtual void click(const QString &id) = 0;
 
-    // State of one <input> element, read from the live page.
+    // State of one option element of a test page, read from the live page.
+    // A value the element does not have is empty (std::nullopt), which is not
+    // the same as an empty text: reading it is a failure of the page.
     struct Input
     {
-        QString rtype;   // attribute "rtype"; empty when absent
-        bool checked = false;
-        QString name;    // attribute "name"
+        std::optional<QString> rtype;   // attribute "rtype"
+        std::optional<bool> checked;    // ticked; none when the element cannot be ticked
+        std::optional<QString> name;    // the element's name (property or attribute)
     };
     struct Inputs
     {
         int count = 0;                 // number of <input> elements on the page
-        QMap<QString, Input> byId;     // every <input> that has an id
+        // The option elements "q1", "q2" ... up to that count, found by id
+        // whatever their tag, up to the first number that has none.
+        QMap<QString, Input> byId;
     };
     // The callbacks run later on the GUI thread, or never if the page goes away;
     // callers must guard against their own destruction (QPointer).

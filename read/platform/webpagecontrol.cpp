@@ -60,15 +60,21 @@ const char *const kSnapshot = R"(
 })(%1)
 )";
 
+// The option elements "q1", "q2" ... found by id whatever their tag, as many
+// as the page has inputs, up to the first number without one. A value the
+// element lacks comes back as a missing one, not as an empty text.
 const char *const kInputs = R"(
-var ins = document.getElementsByTagName('input');
+var count = document.getElementsByTagName('input').length;
 var byId = {};
-for (var i = 0; i < ins.length; ++i) {
-    var e = ins[i];
-    if (e.id && !(e.id in byId))
-        byId[e.id] = [e.getAttribute('rtype') || '', !!e.checked, e.getAttribute('name') || ''];
+for (var n = 1; n <= count; ++n) {
+    var e = document.getElementById('q' + n);
+    if (!e) break;
+    var hasName = ('name' in e) || e.hasAttribute('name');
+    byId['q' + n] = [e.hasAttribute('rtype'), e.getAttribute('rtype') || '',
+                     typeof e.checked === 'boolean', !!e.checked,
+                     hasName, hasName ? String(('name' in e) ? e.name : e.getAttribute('name')) : ''];
 }
-return [ins.length, byId];
+return [count, byId];
 )";
 
 // The markup of the page's root element as it stands now. What the learner
@@ -149,9 +155,16 @@ void WebPageDocument::fetchInputs(std::function<void(const Inputs &)> done)
         const QVariantMap byId = answer.at(1).toMap();
         for (auto it = byId.constBegin(); it != byId.constEnd(); ++it) {
             const QVariantList v = it.value().toList();
-            if (v.size() != 3)
+            if (v.size() != 6)
                 continue;
-            inputs.byId.insert(it.key(), Input{v.at(0).toString(), v.at(1).toBool(), v.at(2).toString()});
+            Input in;
+            if (v.at(0).toBool())
+                in.rtype = v.at(1).toString();
+            if (v.at(2).toBool())
+                in.checked = v.at(3).toBool();
+            if (v.at(4).toBool())
+                in.name = v.at(5).toString();
+            inputs.byId.insert(it.key(), in);
         }
         done(inputs);
     });

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void encodes();
     void everyByteRoundTrips();
     void unrepresentableTextSurvives();
+    void pageBytesAgreeWithTheDeclaredCharset_data();
+    void pageBytesAgreeWithTheDeclaredCharset();
 };
 
 void TestAnsiText::encodes_data()
@@ -75,6 +77,40 @@ void TestAnsiText::unrepresentableTextSurvives()
     }
     resolved += decoded.mid(last);
     QCOMPARE(resolved, answer);
+}
+
+void TestAnsiText::pageBytesAgreeWithTheDeclaredCharset_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString body = QStringLiteral("<body><textarea>Ответ 😀</textarea></body>");
+    const QByteArray ansiBody("<body><textarea>\xCE\xF2\xE2\xE5\xF2 &#128512;</textarea></body>");
+    QTest::newRow("no declaration") << (QStringLiteral("<head></head>") + body)
+                                    << (QByteArray("<head></head>") + ansiBody);
+    QTest::newRow("windows-1251") << (QStringLiteral("<head><meta charset=\"Windows-1251\"></head>") + body)
+                                  << (QByteArray("<head><meta charset=\"Windows-1251\"></head>") + ansiBody);
+    QTest::newRow("cp1251 by http-equiv")
+        << (QStringLiteral("<head><META http-equiv=\"Content-Type\" content=\"text/html; charset=cp1251\"></head>") + body)
+        << (QByteArray("<head><META http-equiv=\"Content-Type\" content=\"text/html; charset=cp1251\"></head>") + ansiBody);
+    QTest::newRow("utf-8") << (QStringLiteral("<head><meta charset=\"utf-8\"></head>") + body)
+                           << (QStringLiteral("<head><meta charset=\"utf-8\"></head>") + body).toUtf8();
+    QTest::newRow("UTF8 by http-equiv")
+        << (QStringLiteral("<head><meta http-equiv=\"content-type\" content=\"text/html;charset=UTF8\"></head>") + body)
+        << (QStringLiteral("<head><meta http-equiv=\"content-type\" content=\"text/html;charset=UTF8\"></head>") + body).toUtf8();
+    QTest::newRow("another charset is rewritten")
+        << (QStringLiteral("<head><meta charset='koi8-r'><meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\"></head>") + body)
+        << (QByteArray("<head><meta charset='windows-1251'><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>") + ansiBody);
+    QTest::newRow("the first declaration counts")
+        << (QStringLiteral("<head><meta charset=\"utf-8\"><meta charset=\"windows-1251\"></head>") + body)
+        << (QStringLiteral("<head><meta charset=\"utf-8\"><meta charset=\"windows-1251\"></head>") + body).toUtf8();
+}
+
+void TestAnsiText::pageBytesAgreeWithTheDeclaredCharset()
+{
+    QFETCH(QString, markup);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(AnsiText::toPageBytes(markup), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestAnsiText)

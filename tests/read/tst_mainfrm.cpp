@@ -8,9 +8,16 @@
 #include "fakeplatform.h"
 #include "intro.h"
 #include "main.h"
+#include "multi.h"
+#include "sortfrm.h"
+#include "systemmouse.h"
 #include "view.h"
+#include "viewtxt.h"
+#include "worktxt.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -55,9 +62,16 @@ private Q_SLOTS:
     void mouseUpChangesFirstIcon();
     void singleExpand();
     void doubleClickRunsClickOnce();
+    void clickAfterDoubleClickLaunch_data();
+    void clickAfterDoubleClickLaunch();
+    void rightClickSelectsNothing();
+    void selectionFollowsClickAcrossCollapse();
+    void hintKeys_data();
+    void hintKeys();
     void keyboardDoesNotNavigate();
     void clickOnShortDescriptionTable();
     void help();
+    void doubleClickOnButtonIsOnePress();
     void information_data();
     void information();
     void exitCloses();
@@ -359,6 +373,175 @@ void TestMainFrm::doubleClickRunsClickOnce()
     QCOMPARE(m_messages, QStringList());
 }
 
+void TestMainFrm::clickAfterDoubleClickLaunch_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("opens");   // class of the modal window the double click opens
+    QTest::newRow("lesson window") << 1 << "TViewTxtFrm";
+    QTest::newRow("message box") << 9 << "QMessageBox";   // "Sound file empty."
+}
+
+void TestMainFrm::clickAfterDoubleClickLaunch()
+{
+    QFETCH(int, row);
+    QFETCH(QString, opens);
+    m_course->writeBytes(QStringLiteral("data/umarks.txt"), {});
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+    QTreeWidget *tree = MainFrm->TreeView1;
+    QWidget *viewport = tree->viewport();
+    auto centre = [tree](QTreeWidgetItem *it) { return tree->visualItemRect(it).center(); };
+    SystemMouse::click(viewport, centre(item(row)->parent()));   // opens the chapter
+    const QPoint at = centre(item(row));
+
+    // The real modal loop runs: the release that ends the double click goes
+    // to the window system while the lesson window or the message is up, and
+    // the main window, blocked by it, never sees it.
+    QString opened;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == MainFrm)
+            return;
+        watch.stop();
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        SystemMouse::release(viewport, at);
+        modal->close();
+    });
+    watch.start(10);
+    SystemMouse::press(viewport, at);
+    SystemMouse::release(viewport, at);
+    SystemMouse::press(viewport, at);   // the double click: returns once the window has closed
+    SystemMouse::pauseBetweenClicks();
+    watch.stop();
+    QCOMPARE(opened, opens);
+    QCOMPARE(MainFrm->selectedRow(), row);
+
+    // One click on another entry shows its page at once.
+    const int other = row == 1 ? 2 : 8;
+    const int before = int(pageNavigations().size());
+    SystemMouse::click(viewport, centre(item(other)));
+    QCOMPARE(MainFrm->selectedRow(), other);
+    QCOMPARE(pageNavigations().size(), before + 1);
+    QCOMPARE(pageNavigations().last(), descr(m_course->lines("descr.mtp").at(other)));
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestMainFrm::rightClickSelectsNothing()
+{
+    int shown = -1;   // the row Run lesson opened
+    Dispatcher::setShowHook([&shown](QDialog *) { shown = MainFrm->selectedRow(); });
+    show();
+    QTreeWidget *tree = MainFrm->TreeView1;
+    click(item(0));   // opens the first chapter
+    QVERIFY(item(0)->isExpanded());
+    const QStringList descrs = m_course->lines(QStringLiteral("descr.mtp"));
+    const int pages = int(pageNavigations().size());
+    for (QTreeWidgetItem *target : {item(1), tree->topLevelItem(1)}) {
+        const QPoint at = tree->visualItemRect(target).center();
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseClick(tree->viewport(), Qt::MiddleButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(MainFrm->selectedRow(), 0);
+        QVERIFY(!target->isExpanded());
+    }
+    QCOMPARE(pageNavigations().size(), pages);
+    QCOMPARE(pageNavigations().last(), descr(descrs[0]));
+    // Selection and page still agree: Run lesson runs the entry on the page.
+    QTest::mouseClick(MainFrm->m22, Qt::LeftButton);
+    QCOMPARE(shown, -1);   // the chapter opens nothing
+    click(item(1));
+    QCOMPARE(pageNavigations().last(), descr(descrs[1]));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(item(2)).center());
+    QTest::mouseClick(MainFrm->m22, Qt::LeftButton);
+    QCOMPARE(shown, 1);
+    QCOMPARE(m_messages, QStringList());
+}
+
+// Clicking a chapter below an open one closes that one, so the chapter moves
+// up under the pointer: the entry shown selected is still the one clicked,
+// whose page is shown and which Run lesson would run.
+void TestMainFrm::selectionFollowsClickAcrossCollapse()
+{
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+    QTreeWidget *tree = MainFrm->TreeView1;
+    QWidget *viewport = tree->viewport();
+    SystemMouse::click(viewport, tree->visualItemRect(item(0)).center());   // opens chapter 1
+    QTRY_VERIFY(item(0)->isExpanded());
+    QTreeWidgetItem *chapter3 = tree->topLevelItem(2);
+    SystemMouse::click(viewport, tree->visualItemRect(chapter3).center());
+    QTRY_VERIFY(chapter3->isExpanded());
+    QVERIFY(!item(0)->isExpanded());
+    QCOMPARE(tree->currentItem(), chapter3);
+    QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{chapter3});
+    QCOMPARE(pageNavigations().last(), descr(m_course->lines("descr.mtp").at(MainFrm->selectedRow())));
+}
+
+void TestMainFrm::hintKeys_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("button");
+    const struct
+    {
+        const char *section, *key, *window;
+        int button;
+    } keys[] = {
+        {"Main", "MAIN_INTRO", "MainFrm", 1},         {"Main", "MAIN_EXEC", "MainFrm", 2},
+        {"Main", "MAIN_HELP", "MainFrm", 3},          {"Main", "MAIN_ABOUT", "MainFrm", 4},
+        {"Main", "MAIN_EXIT", "MainFrm", 5},          {"View", "VIEW_BUTTON", "ViewFrm", 1},
+        {"Sort", "SORT_RUN", "frmSort", 1},           {"Sort", "SORT_PAUSE", "frmSort", 2},
+        {"Sort", "SORT_STOP", "frmSort", 3},          {"Sort", "SORT_EXIT", "frmSort", 5},
+        {"Sort", "SORT_HELP", "frmSort", 4},          {"Multi", "MULTI_RUN", "MultiFrm", 1},
+        {"Multi", "MULTI_PAUSE", "MultiFrm", 2},      {"Multi", "MULTI_STOP", "MultiFrm", 3},
+        {"Multi", "MULTI_EXIT", "MultiFrm", 5},       {"Multi", "MULTI_HELP", "MultiFrm", 4},
+        {"ViewTxt", "VIEWTXT_RUN", "ViewTxtFrm", 1},  {"ViewTxt", "VIEWTXT_PAUSE", "ViewTxtFrm", 2},
+        {"ViewTxt", "VIEWTXT_STOP", "ViewTxtFrm", 3}, {"ViewTxt", "VIEWTXT_EXIT", "ViewTxtFrm", 5},
+        {"ViewTxt", "VIEWTXT_HELP", "ViewTxtFrm", 4}, {"WorkTxt", "WORKTXT_RUN", "WorkTxtFrm", 1},
+        {"WorkTxt", "WORKTXT_PAUSE", "WorkTxtFrm", 2}, {"WorkTxt", "WORKTXT_STOP", "WorkTxtFrm", 3},
+        {"WorkTxt", "WORKTXT_EXIT", "WorkTxtFrm", 5}, {"WorkTxt", "WORKTXT_HELP", "WorkTxtFrm", 4},
+    };
+    for (const auto &k : keys)
+        QTest::newRow(k.key) << k.section << k.key << k.window << k.button;
+}
+
+void TestMainFrm::hintKeys()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, window);
+    QFETCH(int, button);
+    // The sample file with every value made distinct: a key read into the
+    // wrong hot spot shows up as a wrong text there.
+    QStringList ini;
+    QString current;
+    for (const QString &line : m_course->lines(QStringLiteral("Strings.ini"))) {
+        if (line.startsWith('['))
+            current = line.mid(1, line.indexOf(']') - 1);
+        const qsizetype eq = line.indexOf('=');
+        ini << (eq > 0 ? line + " (" + current + "/" + line.left(eq) + ")" : line);
+    }
+    m_course->writeLines(QStringLiteral("Strings.ini"), ini);
+    QString expected;
+    for (const QString &line : ini)
+        if (line.startsWith(key + "="))
+            expected = line.mid(key.size() + 1);
+    QVERIFY(expected.endsWith("(" + section + "/" + key + ")"));
+    QVERIFY(expected.size() > section.size() + key.size() + 4);   // the sample's own text is there too
+    show();
+    QCOMPARE(m_messages, QStringList());
+    const QHash<QString, FramedForm *> windows{
+        {"MainFrm", MainFrm},       {"ViewFrm", ViewFrm},       {"frmSort", frmSort},
+        {"MultiFrm", MultiFrm},     {"ViewTxtFrm", ViewTxtFrm}, {"WorkTxtFrm", WorkTxtFrm},
+    };
+    FramedForm *w = windows.value(window);
+    QVERIFY(w);
+    QCOMPARE(w->hotSpot(button)->hint(), expected);
+}
+
 void TestMainFrm::keyboardDoesNotNavigate()
 {
     show();
@@ -395,6 +578,22 @@ void TestMainFrm::help()
     QTest::mouseClick(MainFrm->m3, Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(m_platform->fakeShell.opened, (QStringList{page, page}));
     QVERIFY(!MainFrm->m3->isVisible());
+}
+
+// A double click on an image button, hot spot or highlight, is one press.
+void TestMainFrm::doubleClickOnButtonIsOnePress()
+{
+    show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+    const QString page = m_course->baseDir() + "\\help\\help.htm";
+    SystemMouse::doubleClick(MainFrm->m33, QPoint(4, 4));
+    QCOMPARE(m_platform->fakeShell.opened, QStringList{page});
+    MainFrm->m3->show();
+    MainFrm->m3->raise();
+    SystemMouse::doubleClick(MainFrm->m3, QPoint(4, 4));
+    QCOMPARE(m_platform->fakeShell.opened, (QStringList{page, page}));
+    SystemMouse::click(MainFrm->m33, QPoint(4, 4));
+    QCOMPARE(m_platform->fakeShell.opened, (QStringList{page, page, page}));
 }
 
 void TestMainFrm::information_data()

@@ -1,8 +1,11 @@
 #include "application.h"
+#include "dispatcher.h"
 #include "fakeplatform.h"
 #include "main.h"
 #include "multi.h"
+#include "unprivileged.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -11,13 +14,21 @@
 
 namespace {
 
-// "q1|1|T|a": id, rtype, ticked (T/F), name.
+// "q1|1|T|a": id, rtype, ticked (T/F), name; "-" for a value the element
+// does not have (an empty field is an empty text).
 PageDocument::Inputs makeInputs(const QStringList &rows, int count)
 {
     PageDocument::Inputs inputs;
     for (const QString &s : rows) {
         const QStringList p = s.split('|');
-        inputs.byId.insert(p[0], {p[1], p[2] == "T", p[3]});
+        PageDocument::Input in;
+        if (p[1] != "-")
+            in.rtype = p[1];
+        if (p[2] != "-")
+            in.checked = p[2] == "T";
+        if (p[3] != "-")
+            in.name = p[3];
+        inputs.byId.insert(p[0], in);
     }
     inputs.count = count < 0 ? int(rows.size()) : count;
     return inputs;
@@ -53,6 +64,8 @@ private Q_SLOTS:
     void choiceCheck_data();
     void choiceCheck();
     void missingFeedbackEndsCheck();
+    void brokenOptionEndsCheck_data();
+    void brokenOptionEndsCheck();
     void correctedChoiceKeepsMark();
     void countdownRunAndCheck();
     void emptyModeDoesNothing();
@@ -61,16 +74,25 @@ private Q_SLOTS:
     void freeTextSave();
     void freeTextOffersLastName();
     void freeTextUnwritableTarget();
-    void freeTextFailedWriteKeepsEarlierAnswer();
+    void freeTextIntoFolderWithoutNewFiles_data();
+    void freeTextIntoFolderWithoutNewFiles();
+    void freeTextKeepsItsCharset_data();
+    void freeTextKeepsItsCharset();
+    void freeTextWithoutTimeLimit_data();
+    void freeTextWithoutTimeLimit();
     void freeTextAfterTimeRanOut();
     void helpOpensLessonTypePage();
 
 private:
+    // Opens a lesson of the test window's types ("5", "6", "7") with a time
+    // limit through the run-lesson handler, the window shown without a modal
+    // loop; the page then loads with load().
+    void launch(const QString &type, const QString &limit);
     void load(FakeDocument *doc) { page()->completeLoad(doc); }
     FakePageControl *page() { return qobject_cast<FakePageControl *>(w->CppWebBrowser1); }
     void click(HotSpot *spot) { QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5)); }
 
-    std::unique_ptr<TMultiFrm> w;
+    TMultiFrm *w = nullptr;
     QStringList boxes;        // "title|text" of every message box
     QStringList errors;       // texts of the application's error boxes
     QStringList offered;      // names the save dialog offered
@@ -85,7 +107,12 @@ void TestMultiFrm::init()
     offered.clear();
     answerPath.clear();
     setExceptionHook([this](const QString &, const QString &text) { errors << text; });
-    w = std::make_unique<TMultiFrm>();
+    createCourseWindows();
+    MainFrm->BaseDir = QStringLiteral("C:\\course");
+    MainFrm->BasePath = MainFrm->BaseDir + "\\";
+    MainFrm->TreeView1->setCurrentItem(new QTreeWidgetItem(MainFrm->TreeView1, {"Test"}));
+    Dispatcher::setShowHook([](QDialog *window) { window->show(); });
+    w = MultiFrm;
     w->messageBox = [this](const QString &title, const QString &text) { boxes << title + "|" + text; };
     w->saveDialog = [this](const QString &name) { offered << name; return answerPath; };
     // The layout step places the buttons; any places will do here.
@@ -93,19 +120,32 @@ void TestMultiFrm::init()
     w->m33->setGeometry(50, 10, 30, 30);
     w->m44->setGeometry(90, 10, 30, 30);
     w->m55->setGeometry(130, 10, 30, 30);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 }
 
 void TestMultiFrm::cleanup()
 {
-    w.reset();
+    destroyCourseWindows();
+    w = nullptr;
+    Dispatcher::setShowHook({});
     setExceptionHook({});
     Platform::install(nullptr);
 }
 
+void TestMultiFrm::launch(const QString &type, const QString &limit)
+{
+    MainFrm->TypeList.setLines({type});
+    MainFrm->TitleList.setLines({"Test"});
+    MainFrm->TextList.setLines({"test.htm"});
+    MainFrm->TimeList.setLines({limit});
+    MainFrm->m22Click();
+    QCOMPARE(page()->navigations.last(), QStringLiteral("C:\\course\\data\\text\\test.htm"));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+}
+
 void TestMultiFrm::noHighlightsAndNoPause()
 {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     QVERIFY(w->m22->isHidden());
     QVERIFY(!w->Timer1->isActive());
     QCOMPARE(w->Timer1->interval(), 1000);
@@ -156,11 +196,9 @@ void TestMultiFrm::choiceCheck()
     QFETCH(int, errors);
     QFETCH(QStringList, marked);
     const PageDocument::Inputs in = makeInputs(inputs, count);
-    w->Mode = "multi";
-
+    launch("5", "30");
     load(testPage(in));
-    w->SecondsLeft = 30;
-    w->Timer1->start();
+    QVERIFY(w->Timer1->isActive());
     click(w->m33);
     QVERIFY(!w->Timer1->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
@@ -187,12 +225,10 @@ void TestMultiFrm::choiceCheck()
 
 void TestMultiFrm::missingFeedbackEndsCheck()
 {
-    w->Mode = "multi";
+    launch("5", "10");
     auto *doc = testPage(makeInputs({"q1|0|T|a", "q2|0|T|b", "q3|0|T|c"}, -1));
     doc->classes.remove("f2");
     load(doc);
-    w->SecondsLeft = 10;
-    w->Timer1->start();
     click(w->m33);
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
     QVERIFY(errors[0].contains("f2"));
@@ -212,9 +248,62 @@ void TestMultiFrm::missingFeedbackEndsCheck()
     QVERIFY(!fresh.Timer1->isActive());
 }
 
+void TestMultiFrm::brokenOptionEndsCheck_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("failure");   // empty: the check ends normally
+    QTest::addColumn<QStringList>("marked");
+
+    QTest::newRow("no rtype on an unticked option")
+        << QStringList{"q1|1|T|a", "q2|-|F|b"} << "The option element \"q2\" has no \"rtype\"" << QStringList{};
+    QTest::newRow("no rtype on a ticked option")
+        << QStringList{"q1|-|T|a"} << "The option element \"q1\" has no \"rtype\"" << QStringList{};
+    QTest::newRow("an element that cannot be ticked, wrong option")
+        << QStringList{"q1|0|-|a"} << "The option element \"q1\" has no \"Checked\"" << QStringList{};
+    QTest::newRow("an element that cannot be ticked, right option")
+        << QStringList{"q1|1|-|a"} << "The option element \"q1\" has no \"Checked\"" << QStringList{};
+    QTest::newRow("no name on a right option left unticked")
+        << QStringList{"q1|1|F|-"} << "The option element \"q1\" has no \"name\"" << QStringList{};
+    QTest::newRow("no name on a wrong option ticked")
+        << QStringList{"q1|0|T|-"} << "The option element \"q1\" has no \"name\"" << QStringList{};
+    QTest::newRow("marks made before the broken option stay")
+        << QStringList{"q1|0|T|a", "q2|0|T|b", "q3|-|F|c"} << "The option element \"q3\" has no \"rtype\""
+        << QStringList{"f1", "f2"};
+    QTest::newRow("a name that is never read may be missing")
+        << QStringList{"q1|1|T|-", "q2|0|F|-"} << QString() << QStringList{};
+    QTest::newRow("an empty rtype is no failure")
+        << QStringList{"q1||F|a", "q2||T|a"} << QString() << QStringList{};
+}
+
+// An option without a value the check reads ends the check: the failure is
+// reported, no result box, the countdown stays stopped.
+void TestMultiFrm::brokenOptionEndsCheck()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, marked);
+    launch("5", "10");
+    FakeDocument *doc = testPage(makeInputs(inputs, -1));
+    load(doc);
+    click(w->m33);
+    if (failure.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Results|All correct"}, 20000);
+        QCOMPARE(errors, QStringList());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(errors, QStringList{failure}, 20000);
+        QCOMPARE(boxes, QStringList());
+    }
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(w->isVisible());
+    for (int n = 1; n <= inputs.size(); ++n) {
+        const QString f = QStringLiteral("f%1").arg(n);
+        QCOMPARE(doc->className(f), marked.contains(f) ? QStringLiteral("instext") : QStringLiteral("fb"));
+    }
+}
+
 void TestMultiFrm::correctedChoiceKeepsMark()
 {
-    w->Mode = "multi";
+    launch("5", "0");
     load(testPage(makeInputs({"q1|0|T|a", "q2|1|F|a"}, -1)));
     click(w->m33);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
@@ -230,10 +319,9 @@ void TestMultiFrm::correctedChoiceKeepsMark()
 
 void TestMultiFrm::countdownRunAndCheck()
 {
-    w->Mode = "multi";
+    launch("5", "3");
     load(testPage(makeInputs({"q1|1|F|a"}, -1)));
-    w->SecondsLeft = 3;
-    w->Timer1->start();
+    QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 3 seconds"));
 
     w->Timer1Timer();
     QCOMPARE(w->SecondsLeft, 2);
@@ -264,6 +352,8 @@ void TestMultiFrm::countdownRunAndCheck()
 
 void TestMultiFrm::emptyModeDoesNothing()
 {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     load(testPage(makeInputs({"q1|1|F|a"}, -1)));
     w->SecondsLeft = 1;
     w->Timer1->start();
@@ -277,16 +367,14 @@ void TestMultiFrm::emptyModeDoesNothing()
 
 void TestMultiFrm::closingStopsCountdownAndDropsAnswer()
 {
-    w->Mode = "multi";
+    launch("5", "1");
     load(testPage(makeInputs({"q1|1|F|a"}, -1)));
-    w->SecondsLeft = 1;
-    w->Timer1->start();
     w->close();                          // the title bar's close button
     QVERIFY(!w->Timer1->isActive());
 
     // A check whose answer comes back after the window closed shows nothing.
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     w->m33Click();
     w->close();
     w->Mode = "txt";
@@ -333,12 +421,10 @@ void TestMultiFrm::freeTextSave()
     }
     answerPath = confirm ? path : QString();
 
-    w->Mode = "txt";
+    launch("6", "20");
     auto *doc = new FakeDocument;
     doc->markup = markup;
     load(doc);
-    w->SecondsLeft = 20;
-    w->Timer1->start();
     click(w->m33);
     QVERIFY(!w->Timer1->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);   // closes after a save and a cancel alike
@@ -352,7 +438,7 @@ void TestMultiFrm::freeTextSave()
 void TestMultiFrm::freeTextOffersLastName()
 {
     QTemporaryDir dir;
-    w->Mode = "txt";
+    launch("6", "0");
     auto *doc = new FakeDocument;
     doc->markup = "<BODY>1</BODY>";
     load(doc);
@@ -360,8 +446,7 @@ void TestMultiFrm::freeTextOffersLastName()
     click(w->m33);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
 
-    w->show();   // the next free-text lesson
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    launch("7", "0");   // the next free-text lesson
     answerPath.clear();
     click(w->m33);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
@@ -378,7 +463,7 @@ void TestMultiFrm::freeTextUnwritableTarget()
     // A folder that is a plain file cannot hold the answer, whoever runs this.
     answerPath = dir.filePath("plainfile/answer.htm");
 
-    w->Mode = "txt";
+    launch("6", "0");
     auto *doc = new FakeDocument;
     doc->markup = "<BODY>x</BODY>";
     load(doc);
@@ -394,57 +479,138 @@ void TestMultiFrm::freeTextUnwritableTarget()
     QCOMPARE(readAll(answerPath), QByteArray("<BODY>x</BODY>\r\n"));
 }
 
-void TestMultiFrm::freeTextFailedWriteKeepsEarlierAnswer()
+// The answer goes to a temporary file beside the target, renamed over it when
+// written. Where that cannot be made, a writable target is written in place.
+void TestMultiFrm::freeTextIntoFolderWithoutNewFiles_data()
 {
+    QTest::addColumn<bool>("writable");   // the answer file itself
+    QTest::newRow("writable answer file") << true;
+    QTest::newRow("read-only answer file") << false;
+}
+
+void TestMultiFrm::freeTextIntoFolderWithoutNewFiles()
+{
+    QFETCH(bool, writable);
     QTemporaryDir dir;
-    const QString path = dir.filePath("answer.htm");
+    const QString folder = dir.filePath("answers");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/answer.htm";
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("earlier answer");
+        f.write("earlier answer, longer than the new one");
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    {
-        QFile probe(dir.filePath("probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            QSKIP("file permissions are not enforced for this user");
-        }
-    }
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                          | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), everyone));
+    QVERIFY(QFile::setPermissions(folder, everyone));
+    const auto writeAll = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QVERIFY(QFile::setPermissions(path, (everyone & ~(QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                      | QFileDevice::ExeOther))
+                                            | (writable ? writeAll : QFileDevice::Permissions())));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder, everyone | QFileDevice::WriteOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    });
     answerPath = path;
-    w->Mode = "txt";
+    launch("6", "0");
     auto *doc = new FakeDocument;
     doc->markup = "<BODY>new</BODY>";
     load(doc);
+    {
+        UnprivilegedFiles asUser;
+        if (!asUser.active() || UnprivilegedFiles::canCreateIn(folder))
+            QSKIP("cannot make a folder where this user cannot make new files");
+        click(w->m33);
+        if (writable)
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    }
+    if (writable) {
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(readAll(path), QByteArray("<BODY>new</BODY>\r\n"));
+    } else {
+        QCOMPARE(errors, QStringList{"Cannot create file " + path});
+        QCOMPARE(readAll(path), QByteArray("earlier answer, longer than the new one"));
+        QVERIFY(w->isVisible());   // the learner may check again
+    }
+}
+
+// The saved file's bytes agree with the charset the page declares.
+void TestMultiFrm::freeTextKeepsItsCharset_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no declaration") << "<head></head>"
+                                    << QByteArray("<head></head><body>\xCE\xF2\xE2\xE5\xF2 &#128512;</body>\r\n");
+    QTest::newRow("windows-1251") << "<head><meta charset=\"windows-1251\"></head>"
+                                  << QByteArray("<head><meta charset=\"windows-1251\"></head>"
+                                                "<body>\xCE\xF2\xE2\xE5\xF2 &#128512;</body>\r\n");
+    QTest::newRow("utf-8") << "<head><meta charset=\"utf-8\"></head>"
+                           << (QStringLiteral("<head><meta charset=\"utf-8\"></head><body>Ответ 😀</body>").toUtf8()
+                               + "\r\n");
+    QTest::newRow("another charset") << "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\"></head>"
+                                     << QByteArray("<head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                   "charset=windows-1251\"></head><body>\xCE\xF2\xE2\xE5\xF2 &#128512;</body>\r\n");
+}
+
+void TestMultiFrm::freeTextKeepsItsCharset()
+{
+    QFETCH(QString, head);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    answerPath = dir.filePath("answer.htm");
+    launch("6", "0");
+    auto *doc = new FakeDocument;
+    doc->markup = head + QStringLiteral("<body>Ответ 😀</body>");
+    load(doc);
     click(w->m33);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(errors[0], "Cannot create file " + path);
-    QCOMPARE(readAll(path), QByteArray("earlier answer"));
-    QVERIFY(w->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+    QCOMPARE(readAll(answerPath), bytes);
+}
+
+void TestMultiFrm::freeTextWithoutTimeLimit_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::newRow("0") << "0";
+    QTest::newRow("-1") << "-1";
+    QTest::newRow("-5") << "-5";
+}
+
+// A limit of 0 or below is no time limit: no countdown, and the page can be
+// saved at any time.
+void TestMultiFrm::freeTextWithoutTimeLimit()
+{
+    QFETCH(QString, limit);
+    QTemporaryDir dir;
+    answerPath = dir.filePath("free.htm");
+    launch("6", limit);
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(w->Label1->isHidden());
+    auto *doc = new FakeDocument;
+    doc->markup = "<BODY>t</BODY>";
+    load(doc);
+    click(w->m11);   // Run starts nothing either
+    QVERIFY(!w->Timer1->isActive());
+    click(w->m33);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(readAll(answerPath), QByteArray("<BODY>t</BODY>\r\n"));
+    QCOMPARE(errors, QStringList());
 }
 
 void TestMultiFrm::freeTextAfterTimeRanOut()
 {
     QTemporaryDir dir;
     answerPath = dir.filePath("timed.htm");
-    w->Mode = "txt";
+    launch("6", "1");
     auto *doc = new FakeDocument;
     doc->markup = "<BODY>t</BODY>";
     load(doc);
 
-    // Below zero the page can no longer be saved.
-    w->SecondsLeft = -1;
-    click(w->m33);
-    QTest::qWait(50);
-    QVERIFY(offered.isEmpty());
-    QVERIFY(w->isVisible());
-
     // Reaching zero saves what is there.
-    w->SecondsLeft = 1;
-    w->Timer1->start();
+    QVERIFY(w->Timer1->isActive());
     w->Timer1Timer();
     QVERIFY(!w->Timer1->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
@@ -453,17 +619,15 @@ void TestMultiFrm::freeTextAfterTimeRanOut()
 
 void TestMultiFrm::helpOpensLessonTypePage()
 {
-    TMainFrm main;
-    MainFrm = &main;
-    main.BaseDir = "C:\\course";
-    main.TypeList.setLines({"0", "5", "7"});
-    auto *chapter = new QTreeWidgetItem(main.TreeView1, {"Chapter"});
+    MainFrm->TreeView1->clear();
+    MainFrm->TypeList.setLines({"0", "5", "7"});
+    auto *chapter = new QTreeWidgetItem(MainFrm->TreeView1, {"Chapter"});
     auto *lesson = new QTreeWidgetItem(chapter, {"Test"});
     new QTreeWidgetItem(chapter, {"Free text"});
-    main.TreeView1->setCurrentItem(lesson);
+    MainFrm->TreeView1->setCurrentItem(lesson);
+    w->show();
 
     click(w->m44);
-    MainFrm = nullptr;
     auto &shell = static_cast<FakePlatform &>(Platform::current()).fakeShell;
     QCOMPARE(shell.opened, QStringList{"C:\\course\\help\\help_5.htm"});
     QVERIFY(w->isVisible());

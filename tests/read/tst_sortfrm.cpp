@@ -1,11 +1,15 @@
 #include "application.h"
+#include "coursecopy.h"
+#include "coursewindows.h"
 #include "fakeplatform.h"
 #include "main.h"
+#include "multi.h"
 #include "sortexercise.h"
 #include "sortfrm.h"
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -31,6 +35,7 @@ private Q_SLOTS:
 
     void listsLeftToRight_data();
     void listsLeftToRight();
+    void sizeableAfterStartUp();
     void dragAndDrop_data();
     void dragAndDrop();
     void dragFromOutsideRefused();
@@ -151,6 +156,35 @@ void TestSortFrm::listsLeftToRight()
     QCOMPARE(w->Shape2->x(), w->ListBox3->geometry().right() + 1);
     QCOMPARE(w->ListBox2->x(), w->Shape2->x() + 1);
     QCOMPARE(w->ListBox2->geometry().right(), pw - 1);
+}
+
+// Start-up gives the window its size from the layout numbers; the learner
+// may still change it, and the lists follow.
+void TestSortFrm::sizeableAfterStartUp()
+{
+    const QString oldDir = QDir::currentPath();
+    CourseCopy course;
+    openCourseWindows(course);
+    const auto closeWindows = qScopeGuard([&oldDir] { closeCourseWindows(oldDir); });
+    MainFrm->show();
+    const QStringList layout = course.lines(QStringLiteral("main.dsg"));
+    QCOMPARE(frmSort->width(), layout[0].toInt() + 6);
+    QCOMPARE(frmSort->height(), layout[1].toInt());
+    frmSort->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmSort));
+    for (const QSize size : {frmSort->size() + QSize(301, 40), frmSort->size() - QSize(200, 0)}) {
+        frmSort->resize(size);
+        QTRY_COMPARE(frmSort->size(), size);
+        const int pw = frmSort->Panel3->width();
+        QTRY_COMPARE(frmSort->ListBox1->width(), pw / 3);
+        QCOMPARE(frmSort->ListBox2->width(), pw / 3);
+        QCOMPARE(frmSort->ListBox3->width(), pw - 2 * (pw / 3) - 2);
+        QCOMPARE(frmSort->ListBox2->geometry().right(), pw - 1);
+        QCOMPARE(frmSort->ListBox1->height(), frmSort->Panel3->height());
+    }
+    // The other framed windows keep the size start-up gave them.
+    QCOMPARE(MultiFrm->minimumWidth(), MultiFrm->maximumWidth());
+    QCOMPARE(MainFrm->minimumHeight(), MainFrm->maximumHeight());
 }
 
 void TestSortFrm::dragAndDrop_data()

@@ -5,14 +5,20 @@
 #include "application.h"
 #include "courseerror.h"
 #include "coursefiles.h"
+#include "dispatcher.h"
 #include "fakeplatform.h"
+#include "main.h"
+#include "systemmouse.h"
+#include "unprivileged.h"
 #include "viewtxt.h"
 
 #include <QFile>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -32,33 +38,46 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// One window on a fresh fake platform, a temporary course folder with
-// "data/empty.wav", and the message boxes and save dialogs captured.
+// The course windows on a fresh fake platform, a temporary course folder
+// with "data/empty.wav", and the message boxes and save dialogs captured.
+// Lessons are opened by the run-lesson handler, as the learner opens them.
 struct Lesson
 {
     FakePlatform &platform = FakePlatform::install();
     QTemporaryDir dir;
-    std::unique_ptr<TViewTxtFrm> w = std::make_unique<TViewTxtFrm>();
+    TViewTxtFrm *w = nullptr;
     QStringList boxes;            // "title|text"
     QStringList dialogProposals;  // the file each save dialog proposed
     QString dialogAnswer;         // what the learner picks; empty = Cancel
+    QStringList errors;           // the application's error box
 
     Lesson()
     {
-        QDir(dir.path()).mkpath("data");
+        createCourseWindows();
+        w = ViewTxtFrm;
+        QDir(dir.path()).mkpath("data/marks");
         writeFile(dir.path() + "/data/empty.wav", "EMPTY");
+        MainFrm->BaseDir = dir.path();
+        MainFrm->BasePath = dir.path() + "\\";
         w->BaseDir = dir.path();
         w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
         w->saveDialogHook = [this](const QString &proposed) {
             dialogProposals << proposed;
             return dialogAnswer;
         };
+        setExceptionHook([this](const QString &, const QString &text) { errors << text; });
+        // The window is set up but not run modally; tests drive it.
+        Dispatcher::setShowHook([](QDialog *) {});
+        MainFrm->TreeView1->setCurrentItem(new QTreeWidgetItem(MainFrm->TreeView1, {"Lesson"}));
     }
     ~Lesson()
     {
         // Close without the window's own saving: the hidden window ignores reject.
         w->Timer1->stop();
         w->Timer2->stop();
+        destroyCourseWindows();
+        Dispatcher::setShowHook({});
+        setExceptionHook({});
     }
 
     FakeMediaPlayer *player1() const { return static_cast<FakeMediaPlayer *>(w->MediaPlayer1); }
@@ -68,52 +87,22 @@ struct Lesson
     QString temp() const { return dir.path() + "/data/temp.wav"; }
     QString umarks() const { return dir.path() + "/data/umarks.txt"; }
 
-    // What the run-lesson handler does for the window's lesson types.
+    // Opens a lesson of the window's types through the run-lesson handler: a
+    // catalogue row of that type, its marks file and time limit.
     void setUp(const QString &type, const QStringList &marks, int timeLimit = 0)
     {
-        const QString base = w->BaseDir;
-        w->TrackBar1->setValue(0);
-        w->MediaPlayer1->Close();
-        w->MediaPlayer2->Close();
-        w->TrackBar1->setEnabled(true);
-        w->Timer1->stop();
-        w->Timer2->stop();
-        w->FreeRecording = false;
-
-        const bool record = type != "1";
-        if (record)
-            copyFileOver(base + "\\data\\empty.wav", base + "\\data\\temp.wav");
-        w->m11->setHint(record ? "Start record" : "Play");
-        w->m33->setHint(record ? "Stop record" : "Stop");
-        w->CppWebBrowser1->Navigate(base + "\\data\\text\\lesson.htm");
-        if (type != "8")
-            w->Marks.setLines(marks);
-        w->CurrentLine = 1;
-        w->LastHighlighted = 1;
-        w->PositionMs = 0;
-        if (type != "8") {
-            w->TrackBar1->setMaximum(w->Marks.count() - 1);
-        } else {
-            w->SecondsLeft = timeLimit;
-            w->TrackBar1->setMaximum(int(w->SecondsLeft));
-        }
-        w->MediaPlayer1->FileName = record ? base + "\\data\\temp.wav" : base + "\\data\\sound\\lesson.wav";
-        w->MediaPlayer1->Open();
-        if (type == "11") {
-            w->MediaPlayer2->FileName = base + "\\data\\sound\\lesson.wav";
-            w->MediaPlayer2->Open();
-        }
-        w->DocumentReady = 0;
-        w->Paused = 0;
-        w->RecordingSaved = 0;
-        w->m22->setHint("Pause");
-        w->RecordMode = record ? 1 : 0;
-        w->PlayAlong = type == "11" ? 1 : 0;
-        w->TrackBar1->setEnabled(type == "1");
-        w->TrackBar1->setValue(0);
-        if (type == "8")
-            w->FreeRecording = true;
-        w->LessonType = type;
+        MainFrm->TypeList.setLines({type});
+        MainFrm->TitleList.setLines({"Lesson"});
+        MainFrm->TextList.setLines({"lesson.htm"});
+        MainFrm->MarksList.setLines({"lesson.txt"});
+        MainFrm->SoundList.setLines({"lesson.wav"});
+        MainFrm->TimeList.setLines({QString::number(timeLimit)});
+        QByteArray marksFile;
+        for (const QString &m : marks)
+            marksFile += m.toLatin1() + "\r\n";
+        writeFile(dir.path() + "/data/marks/lesson.txt", marksFile);
+        MainFrm->m22Click();
+        QCOMPARE(w->LessonType, type);
         player1()->log.clear();
         player2()->log.clear();
     }
@@ -182,6 +171,12 @@ private Q_SLOTS:
     void secondRecordingStartsFresh();
     void timedRecordingLimitZero();
     void timedRecordingCountdown();
+    void timedRecordingChosenPathAsItIs_data();
+    void timedRecordingChosenPathAsItIs();
+    void timedRecordingFailedCopyReported();
+    void timedRecordingIntoFolderWithoutNewFiles();
+    void doubleClickOnButtonIsOnePress_data();
+    void doubleClickOnButtonIsOnePress();
     void closing_data();
     void closing();
     void closeWritesMarksOfListeningToo();
@@ -203,8 +198,16 @@ void TestViewTxtFrm::createdState()
     QVERIFY(!l.w->Timer1->isActive());
     QVERIFY(!l.w->Timer2->isActive());
     QVERIFY(l.w->Document == nullptr);
-    QCOMPARE(l.platform.players.size(), 2);
-    QCOMPARE(l.platform.pages.size(), 1);
+    // Two players and one page of its own.
+    int players = 0, pages = 0;
+    for (const auto &p : l.platform.players) {
+        const auto *holder = qobject_cast<QWidget *>(p ? p->parent() : nullptr);
+        players += holder && holder->window() == l.w;
+    }
+    for (const auto &p : l.platform.pages)
+        pages += p && p->widget()->window() == l.w;
+    QCOMPARE(players, 2);
+    QCOMPARE(pages, 1);
     QCOMPARE(l.w->TrackBar1->pageStep(), 1);
     QCOMPARE(l.w->TrackBar1->tickPosition(), QSlider::TicksBelow);
 }
@@ -721,6 +724,135 @@ void TestViewTxtFrm::timedRecordingCountdown()
     QVERIFY(l.doc()->log.isEmpty());
 }
 
+void TestViewTxtFrm::timedRecordingChosenPathAsItIs_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("a folder of the name before the backslash exists") << true;
+    QTest::newRow("no such folder") << false;
+}
+
+// The learner's file name is a local one: a backslash in it belongs to the
+// name ("take\1.wav" is one file on this system).
+void TestViewTxtFrm::timedRecordingChosenPathAsItIs()
+{
+    QFETCH(bool, folderExists);
+    Lesson l;
+    l.setUp("8", {}, 0);
+    l.load(4);
+    const QString unrelated = l.dir.path() + "/take/1.wav";
+    if (folderExists) {
+        QDir(l.dir.path()).mkpath("take");
+        writeFile(unrelated, "UNRELATED");
+    }
+    l.dialogAnswer = l.dir.path() + "/take\\1.wav";
+    l.w->m11Click();
+    writeFile(l.temp(), "TAKE1");
+    l.w->Timer2Timer();   // time is up: the dialog, then the copy
+    QCOMPARE(l.dialogProposals.size(), 1);
+    QCOMPARE(readAll(l.dialogAnswer), QByteArray("TAKE1"));
+    QCOMPARE(readAll(unrelated), folderExists ? QByteArray("UNRELATED") : QByteArray("<missing>"));
+    QCOMPARE(l.errors, QStringList());
+}
+
+// A copy that fails is reported the way a failed save of the recording is,
+// and the recording stays as it is.
+void TestViewTxtFrm::timedRecordingFailedCopyReported()
+{
+    Lesson l;
+    l.setUp("8", {}, 0);
+    l.load(4);
+    writeFile(l.dir.path() + "/plainfile", "x");
+    // A folder that is a plain file cannot take the copy, whoever runs this.
+    const QString target = l.dir.path() + "/plainfile/take.wav";
+    l.dialogAnswer = target;
+    l.w->m11Click();
+    writeFile(l.temp(), "TAKE1");
+    l.w->Timer2Timer();
+    QCOMPARE(l.errors, QStringList{"Cannot save the sound to \"" + target + "\""});
+    QCOMPARE(readAll(l.temp()), QByteArray("TAKE1"));
+    QCOMPARE(l.w->RecordingSaved, 1);
+    QVERIFY(!l.w->Timer2->isActive());
+
+    // Stop record offers the dialog again; a good target then gets the copy.
+    l.dialogAnswer = l.dir.path() + "/take.wav";
+    l.w->m33Click();
+    QCOMPARE(l.errors.size(), 1);
+    QCOMPARE(readAll(l.dialogAnswer), QByteArray("TAKE1"));
+}
+
+// The copy is written beside the chosen file and renamed over it; where no
+// new file can be made, a writable chosen file is written in place.
+void TestViewTxtFrm::timedRecordingIntoFolderWithoutNewFiles()
+{
+    Lesson l;
+    l.setUp("8", {}, 0);
+    l.load(4);
+    const QString folder = l.dir.path() + "/takes";
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = folder + "/take.wav";
+    writeFile(chosen, "EARLIER TAKE, LONGER THAN THE NEW ONE");
+    const auto readAndEnter = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(l.dir.path(), readAndEnter));
+    QVERIFY(QFile::setPermissions(l.dir.path() + "/data", readAndEnter));
+    QVERIFY(QFile::setPermissions(folder, readAndEnter));
+    QVERIFY(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                              | QFileDevice::WriteOther));
+    writeFile(l.temp(), "TAKE1");
+    QVERIFY(QFile::setPermissions(l.temp(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const auto restore = qScopeGuard([&] {
+        for (const QString &d : {l.dir.path(), l.dir.path() + "/data", folder})
+            QFile::setPermissions(d, readAndEnter | QFileDevice::WriteOwner);
+    });
+    l.dialogAnswer = chosen;
+    l.w->m11Click();
+    {
+        UnprivilegedFiles asUser;
+        if (!asUser.active() || UnprivilegedFiles::canCreateIn(folder))
+            QSKIP("cannot make a folder where this user cannot make new files");
+        l.w->m33Click();   // Stop record: saved, the dialog, the copy
+    }
+    QCOMPARE(l.errors, QStringList());
+    QCOMPARE(readAll(chosen), QByteArray("TAKE1"));
+}
+
+void TestViewTxtFrm::doubleClickOnButtonIsOnePress_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("listening") << "1";
+    QTest::newRow("record along with the lesson sound") << "11";
+}
+
+// A double click on Pause pauses once; it does not pause and continue at
+// once (listening) or restart the guide sound (record along).
+void TestViewTxtFrm::doubleClickOnButtonIsOnePress()
+{
+    QFETCH(QString, type);
+    Lesson l;
+    l.setUp(type, kMarks);
+    l.load(4);
+    l.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(l.w));
+    l.w->m11Click();
+    l.player1()->log.clear();
+    l.player2()->log.clear();
+    SystemMouse::doubleClick(l.w->m22, QPoint(20, 20));
+    QCOMPARE(l.w->Paused, 1);
+    QCOMPARE(l.w->m22->hint(), QString("Continue"));
+    QVERIFY(!l.w->Timer1->isActive());
+    if (type == "1") {
+        QCOMPARE(l.player1()->log, QStringList{"Pause"});
+    } else {
+        QCOMPARE(l.player1()->log, QStringList());
+        QCOMPARE(l.player2()->log, QStringList{"Pause"});
+    }
+    // The next single click is a press of its own: Continue.
+    SystemMouse::click(l.w->m22, QPoint(20, 20));
+    QCOMPARE(l.w->Paused, 0);
+    QVERIFY(l.w->Timer1->isActive());
+}
+
 // Closing through Exit in each mode.
 void TestViewTxtFrm::closing_data()
 {
@@ -741,7 +873,7 @@ void TestViewTxtFrm::closing()
     l.setUp(type, kMarks, 30);
     l.load(4);
     l.w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(l.w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(l.w));
     l.w->UserMarks = QStringList{"left over"};
     if (started) {
         l.w->m11Click();
@@ -796,7 +928,7 @@ void TestViewTxtFrm::closeWithFailingPlayer()
     l.setUp("11", kMarks);
     l.load(4);
     l.w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(l.w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(l.w));
     l.w->m11Click();
     l.w->UserMarks = QStringList{"1000", "2000"};
     l.w->MediaPlayer1->Close();

@@ -35,6 +35,7 @@ private slots:
     void anchorClickScrolls_data();
     void anchorClickScrolls();
     void fetchInputsReadsTheLivePage();
+    void fetchInputsTellsMissingFromEmpty();
     void fetchMarkupHoldsTypedAndRussianText();
     void linksAndImagesResolveIgnoringCase();
     void missingPageGivesADocumentWithoutElements();
@@ -80,6 +81,15 @@ void TestWebPageControl::initTestCase()
         "<img id=\"pic\" src=\"img\\PIC.PNG\">\n"
         "<a id=\"next\" href=\"..\\TEXT\\page2.HTM\">next</a>\n"
         "</body></html>\n"));
+    writeAnsi(text + "Options.htm", QStringLiteral(
+        "<html><body><form>"
+        "<input type=\"checkbox\" id=\"q1\" name=\"g1\" rtype=\"\">"
+        "<input type=\"checkbox\" id=\"q2\" name=\"g2\" checked>"
+        "<div id=\"q3\" name=\"g3\" rtype=\"1\">not an input</div>"
+        "<span id=\"q4\">nor this</span>"
+        "<input type=\"text\"><input type=\"text\"><input type=\"text\">"
+        "<p id=\"q6\">beyond the first missing number</p>"
+        "</form></body></html>\n"));
     writeAnsi(text + "Page2.htm", QStringLiteral(
         "<html><body><span id=\"t9\" class=\"text\">Вторая страница.</span></body></html>\n"));
     // The page that the engine, left to guess, decoded as GBK.
@@ -249,16 +259,39 @@ void TestWebPageControl::fetchInputsReadsTheLivePage()
     doc->fetchInputs([&got](const PageDocument::Inputs &in) { got = in; });
     QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000);
     QCOMPARE(got->count, 4);
-    QCOMPARE(got->byId.size(), 4);
+    // The options up to the first number the page lacks ("q4").
+    QCOMPARE(got->byId.keys(), (QStringList{"q1", "q2", "q3"}));
     const auto q1 = got->byId.value("q1"), q2 = got->byId.value("q2"), q3 = got->byId.value("q3");
-    QCOMPARE(q1.rtype, QStringLiteral("1"));
-    QVERIFY(q1.checked);
-    QCOMPARE(q1.name, QStringLiteral("g1"));
-    QCOMPARE(q2.rtype, QStringLiteral("0"));
-    QVERIFY(!q2.checked);
-    QVERIFY(q3.checked);
-    QCOMPARE(q3.name, QString());
-    QCOMPARE(got->byId.value("answer").rtype, QString());
+    QCOMPARE(q1.rtype.value_or("<none>"), QStringLiteral("1"));
+    QCOMPARE(q1.checked, std::optional<bool>(true));
+    QCOMPARE(q1.name.value_or("<none>"), QStringLiteral("g1"));
+    QCOMPARE(q2.rtype.value_or("<none>"), QStringLiteral("0"));
+    QCOMPARE(q2.checked, std::optional<bool>(false));
+    QCOMPARE(q3.checked, std::optional<bool>(true));
+    QCOMPARE(q3.name.value_or("<none>"), QString());   // an input always has a name, maybe empty
+}
+
+// An option is found by id whatever its tag, and a value it lacks is told
+// from an empty one.
+void TestWebPageControl::fetchInputsTellsMissingFromEmpty()
+{
+    load(m_dir.path() + "/Course/Data/Text/Options.htm");
+    std::optional<PageDocument::Inputs> got;
+    m_control->Document()->fetchInputs([&got](const PageDocument::Inputs &in) { got = in; });
+    QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000);
+    QCOMPARE(got->count, 5);
+    QCOMPARE(got->byId.keys(), (QStringList{"q1", "q2", "q3", "q4"}));
+    const auto q1 = got->byId.value("q1"), q2 = got->byId.value("q2");
+    const auto q3 = got->byId.value("q3"), q4 = got->byId.value("q4");
+    QCOMPARE(q1.rtype.value_or("<none>"), QString());
+    QCOMPARE(q2.rtype.value_or("<none>"), QStringLiteral("<none>"));
+    QCOMPARE(q2.checked, std::optional<bool>(true));
+    QCOMPARE(q3.rtype.value_or("<none>"), QStringLiteral("1"));
+    QCOMPARE(q3.checked, std::optional<bool>());
+    QCOMPARE(q3.name.value_or("<none>"), QStringLiteral("g3"));
+    QCOMPARE(q4.rtype.value_or("<none>"), QStringLiteral("<none>"));
+    QCOMPARE(q4.checked, std::optional<bool>());
+    QCOMPARE(q4.name.value_or("<none>"), QStringLiteral("<none>"));
 }
 
 void TestWebPageControl::fetchMarkupHoldsTypedAndRussianText()

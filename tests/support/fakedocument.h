@@ -30,6 +30,8 @@ public:
 
     QMap<QString, QString> classes;   // id -> class
     QStringList log;                  // "set t2 instext", "click a2"
+    // The option elements as the test sets them; a value left empty
+    // (std::nullopt) is one the element does not have at all.
     Inputs inputs;
     QString markup;
 };
