@@ -792,11 +792,11 @@ void tst_TreiningProgramm::closeDuringLoadEndsProgram()
     QApplication::setQuitOnLastWindowClosed(true);
 
     QPointer<TreiningProgramm> shown; // runTrainer destroys the window
-    QTimer driver;
+    int step = 0;
+    QTimer driver; // after what its handler uses, so it goes first
     QTimer closer; // a timer does not fire again while its own handler waits
     driver.setInterval(20);
     closer.setInterval(20);
-    int step = 0;
     connect(&closer, &QTimer::timeout, this, [&] {
         if (step == 1 && shown && m_server->requests.size() == 2) {
             step = 2;
