@@ -26,9 +26,7 @@
 
 namespace {
 const QString errorTitle = QStringLiteral("Ошибка");
-} // namespace
 
-namespace {
 // The WAV file of each answer stage; empty for a preparation stage.
 QString answerFile(int stage)
 {
@@ -356,14 +354,13 @@ void TreiningProgramm::closeEvent(QCloseEvent *event)
         if (recording && !file.isEmpty()) {
             drainCapture();
             recording = false;
-            writeRecording(resultsFolder + file, recordBuffer);
-            recordBuffer.clear();
+            takeRecording(resultsFolder + file).write();
         }
     }
     recording = false;
     // Answers still waiting for a retry get one last try.
-    for (const UnsavedAnswer &a : std::as_const(m_unsaved))
-        WavWriter::write(a.path, a.data, a.rate, a.channels);
+    for (const Recording &answer : std::as_const(m_unsaved))
+        answer.write();
     m_unsaved.clear();
 
     // A wait in progress gives up; the loading window must not keep the
@@ -512,24 +509,30 @@ bool TreiningProgramm::readCapturedBlock()
     return true;
 }
 
-bool TreiningProgramm::writeRecording(const QString &path, const QByteArray &data) const
+bool TreiningProgramm::Recording::write() const
 {
-    return WavWriter::write(path, data, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels)));
+    return WavWriter::write(path, data, rate, channels);
+}
+
+TreiningProgramm::Recording TreiningProgramm::takeRecording(const QString &path)
+{
+    Recording taken{path, recordBuffer, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels))};
+    recordBuffer.clear();
+    return taken;
 }
 
 void TreiningProgramm::writeWavFile(const QString &path)
 {
-    if (!writeRecording(path, recordBuffer)) {
-        m_unsaved.append({path, recordBuffer, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels))});
-        if (!m_offering) {
-            // Asked once the running handler has finished: the message box's
-            // own event loop must not deliver a tick in the middle of a
-            // stage's end.
-            m_offering = true;
-            QTimer::singleShot(0, this, &TreiningProgramm::offerUnsavedAnswers);
-        }
+    const Recording answer = takeRecording(path);
+    if (answer.write())
+        return;
+    m_unsaved.append(answer);
+    if (!m_offering) {
+        // Asked once the running handler has finished: the message box's own
+        // event loop must not deliver a tick in the middle of a stage's end.
+        m_offering = true;
+        QTimer::singleShot(0, this, &TreiningProgramm::offerUnsavedAnswers);
     }
-    recordBuffer.clear();
 }
 
 void TreiningProgramm::offerUnsavedAnswers()
@@ -538,14 +541,14 @@ void TreiningProgramm::offerUnsavedAnswers()
     // wait their turn instead of stacking boxes.
     const QPointer<TreiningProgramm> self(this);
     while (!m_unsaved.isEmpty()) {
-        const UnsavedAnswer answer = m_unsaved.constFirst();
+        const Recording answer = m_unsaved.constFirst();
         const bool again = TrainerMessages::retry(
             errorTitle, QStringLiteral("Не удалось записать файл с ответом:\n%1").arg(answer.path));
         if (!self)
             return;
         if (m_unsaved.isEmpty())
             break; // the window was closed meanwhile and had its last try
-        if (again && !WavWriter::write(answer.path, answer.data, answer.rate, answer.channels))
+        if (again && !answer.write())
             continue;
         m_unsaved.removeFirst();
     }
@@ -624,7 +627,6 @@ void TreiningProgramm::slotOpenResultsFolder()
 
 // ---------------------------------------------------------------------------
 // The test: twelve stages on one countdown
-
 
 void TreiningProgramm::slotStartTest()
 {

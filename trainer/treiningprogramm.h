@@ -138,12 +138,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A recording whose file could not be written yet.
-    struct UnsavedAnswer {
+    // A finished recording on its way to its WAV file.
+    struct Recording {
         QString path;
         QByteArray data;
         quint32 rate;
         quint16 channels;
+        bool write() const;
     };
 
     void endStage(int finished);
@@ -152,7 +153,8 @@ private:
     // Takes in what the capture has caught but not yet handed over, under the
     // recording state as it stands.
     void drainCapture();
-    bool writeRecording(const QString &path, const QByteArray &data) const;
+    // The recording buffer as the file path will hold it; empties the buffer.
+    Recording takeRecording(const QString &path);
     void offerUnsavedAnswers();
     void playResult(const QString &fileName);
     void useCaptureFormat(const QAudioFormat &format);
@@ -171,6 +173,6 @@ private:
     QByteArray m_rawBuffer;     // a block before conversion, when not 16-bit
     qint64 m_recordLimit = 0x7FFFFFFF; // the buffer's size was a signed 32-bit count
     QPointer<QSoundEffect> m_playback;
-    QList<UnsavedAnswer> m_unsaved; // oldest first
+    QList<Recording> m_unsaved; // not written yet, oldest first
     bool m_offering = false;        // the question about them is due or shown
 };
