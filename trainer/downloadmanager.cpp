@@ -3,6 +3,17 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace {
+// Set on a reply that the program ends itself, so that its cancellation is
+// not taken for the stall limit.
+const char *const abortedProperty = "abortedOnPurpose";
+} // namespace
+
+QString DownloadManager::stallText()
+{
+    return QStringLiteral("сервер не ответил вовремя");
+}
+
 DownloadManager::DownloadManager()
 {
     // Only the content server is ever asked for anything, also after a redirect.
@@ -32,8 +43,10 @@ void DownloadManager::abortAll()
 {
     const auto replies = manager.findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : replies) {
-        if (reply->isRunning())
+        if (reply->isRunning()) {
+            reply->setProperty(abortedProperty, true);
             reply->abort();
+        }
     }
 }
 
@@ -42,10 +55,15 @@ void DownloadManager::execute() {}
 void DownloadManager::downloadFinished(QNetworkReply *reply)
 {
     const QString text = reply->url().toString();
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() == QNetworkReply::OperationCanceledError && !reply->property(abortedProperty).toBool()) {
+        // Only the stall limit cancels a transfer that the program did not
+        // end itself; "Operation canceled" would not tell the student why.
+        emit signalDownloadError(stallText());
+    } else if (reply->error() != QNetworkReply::NoError) {
         emit signalDownloadError(reply->errorString());
-    else
+    } else {
         emit signalDownloadComplete(text, reply->readAll());
+    }
     reply->deleteLater();
 }
 

@@ -16,6 +16,8 @@ class DownloadManager : public QObject
 public:
     // A transfer that receives nothing for this long ends with an error.
     static constexpr int defaultStallLimitMs = 30000;
+    // The error text of a transfer ended by that limit.
+    static QString stallText();
 
     DownloadManager();
     ~DownloadManager() override;

@@ -26,6 +26,31 @@
 
 namespace {
 const QString errorTitle = QStringLiteral("Ошибка");
+
+// The WAV file of each answer stage; empty for a preparation stage.
+QString answerFile(int stage)
+{
+    switch (stage) {
+    case TreiningProgramm::Task1Answer:
+        return QStringLiteral("Task1.wav");
+    case TreiningProgramm::Task21Answer:
+        return QStringLiteral("Task2_1.wav");
+    case TreiningProgramm::Task22Answer:
+        return QStringLiteral("Task2_2.wav");
+    case TreiningProgramm::Task23Answer:
+        return QStringLiteral("Task2_3.wav");
+    case TreiningProgramm::Task24Answer:
+        return QStringLiteral("Task2_4.wav");
+    case TreiningProgramm::Task25Answer:
+        return QStringLiteral("Task2_5.wav");
+    case TreiningProgramm::Task3Answer:
+        return QStringLiteral("Task3.wav");
+    case TreiningProgramm::Task4Answer:
+        return QStringLiteral("Task4.wav");
+    default:
+        return QString();
+    }
+}
 } // namespace
 
 TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
@@ -128,6 +153,13 @@ int TreiningProgramm::init()
     }
 
     const int count = TestDescription::variantCount(path);
+    if (count > kMaxVariantCount) {
+        TrainerMessages::critical(errorTitle, QStringLiteral("Не удалось прочитать описание теста: "
+                                                             "в нём %1 вариантов, а их может быть не больше %2.")
+                                                  .arg(count)
+                                                  .arg(kMaxVariantCount));
+        return -2;
+    }
     for (int i = 1; i <= count; ++i)
         ui->listWidget->addItem(QStringLiteral("Вариант №%1").arg(i));
     return 1;
@@ -312,6 +344,25 @@ bool TreiningProgramm::eventFilter(QObject *watched, QEvent *event)
 
 void TreiningProgramm::closeEvent(QCloseEvent *event)
 {
+    if (m_testRunning) {
+        // The test ends here; an answer being spoken keeps what was said so
+        // far, in the file its stage would have written. The window closes
+        // at once, so what cannot be written now is not asked about.
+        killTimer(timerId);
+        m_testRunning = false;
+        const QString file = answerFile(stage);
+        if (recording && !file.isEmpty()) {
+            drainCapture();
+            recording = false;
+            takeRecording(resultsFolder + file).write();
+        }
+    }
+    recording = false;
+    // Answers still waiting for a retry get one last try.
+    for (const Recording &answer : std::as_const(m_unsaved))
+        answer.write();
+    m_unsaved.clear();
+
     // A wait in progress gives up; the loading window must not keep the
     // program alive once the main window has gone.
     if (m_fetching) {
@@ -400,8 +451,21 @@ PcmConvert::Format convertFormat(QAudioFormat::SampleFormat format)
 
 void TreiningProgramm::slotAudioReadyRead()
 {
+    readCapturedBlock();
+}
+
+void TreiningProgramm::drainCapture()
+{
+    // Bounded: a source that produces as fast as it is read must not hold
+    // the stage's end for ever.
+    for (int i = 0; i < 64 && readCapturedBlock(); ++i) {
+    }
+}
+
+bool TreiningProgramm::readCapturedBlock()
+{
     if (!audioStream)
-        return;
+        return false;
     const PcmConvert::Format format = convertFormat(m_sampleFormat);
     const int sampleBytes = PcmConvert::bytesPerSample(format);
     // As much as is ready, at most what fills readBuffer once converted, and
@@ -411,7 +475,7 @@ void TreiningProgramm::slotAudioReadyRead()
     qint64 want = qMin<qint64>(ready, readBuffer.size() / 2 * sampleBytes);
     want -= want % m_frameBytes;
     if (want <= 0)
-        return;
+        return false;
 
     qint64 len;
     if (format == PcmConvert::Format::Int16) {
@@ -421,13 +485,13 @@ void TreiningProgramm::slotAudioReadyRead()
             m_rawBuffer.resize(readBuffer.size() / 2 * sampleBytes);
         const qint64 raw = audioStream->read(m_rawBuffer.data(), want);
         if (raw <= 0)
-            return;
+            return false;
         const qint64 count = raw / sampleBytes;
         PcmConvert::toInt16(format, m_rawBuffer.constData(), count, reinterpret_cast<int16_t *>(readBuffer.data()));
         len = count * 2;
     }
     if (len <= 0)
-        return;
+        return false;
 
     auto *samples = reinterpret_cast<int16_t *>(readBuffer.data());
     const qint64 n = len / 2;
@@ -442,21 +506,53 @@ void TreiningProgramm::slotAudioReadyRead()
             recordBuffer.append(readBuffer.constData(), take);
     }
     emit signalSetNewAudioLevel(AudioBlock::level(samples, n));
+    return true;
+}
+
+bool TreiningProgramm::Recording::write() const
+{
+    return WavWriter::write(path, data, rate, channels);
+}
+
+TreiningProgramm::Recording TreiningProgramm::takeRecording(const QString &path)
+{
+    Recording taken{path, recordBuffer, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels))};
+    recordBuffer.clear();
+    return taken;
 }
 
 void TreiningProgramm::writeWavFile(const QString &path)
 {
-    const bool written = WavWriter::write(path, recordBuffer, quint32(qMax(0, sampleRate)),
-                                          quint16(qMax<qint16>(0, channels)));
-    recordBuffer.clear();
-    if (!written) {
-        // Told once the running handler has finished: the message box's own
+    const Recording answer = takeRecording(path);
+    if (answer.write())
+        return;
+    m_unsaved.append(answer);
+    if (!m_offering) {
+        // Asked once the running handler has finished: the message box's own
         // event loop must not deliver a tick in the middle of a stage's end.
-        QTimer::singleShot(0, this, [path] {
-            TrainerMessages::critical(errorTitle,
-                                      QStringLiteral("Не удалось записать файл с ответом:\n%1").arg(path));
-        });
+        m_offering = true;
+        QTimer::singleShot(0, this, &TreiningProgramm::offerUnsavedAnswers);
     }
+}
+
+void TreiningProgramm::offerUnsavedAnswers()
+{
+    // The test runs on behind the question; answers that fail meanwhile
+    // wait their turn instead of stacking boxes.
+    const QPointer<TreiningProgramm> self(this);
+    while (!m_unsaved.isEmpty()) {
+        const Recording answer = m_unsaved.constFirst();
+        const bool again = TrainerMessages::retry(
+            errorTitle, QStringLiteral("Не удалось записать файл с ответом:\n%1").arg(answer.path));
+        if (!self)
+            return;
+        if (m_unsaved.isEmpty())
+            break; // the window was closed meanwhile and had its last try
+        if (again && !answer.write())
+            continue;
+        m_unsaved.removeFirst();
+    }
+    m_offering = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -464,6 +560,8 @@ void TreiningProgramm::writeWavFile(const QString &path)
 
 void TreiningProgramm::slotStartSoundTest()
 {
+    // What was caught before the press is not part of the recording.
+    drainCapture();
     recording = true;
     ui->pbStartSoundTest->setEnabled(false);
     ui->pbStopSoundTest->setEnabled(true);
@@ -471,6 +569,8 @@ void TreiningProgramm::slotStartSoundTest()
 
 void TreiningProgramm::slotStopSoundTest()
 {
+    // The last words, already caught, belong to the recording.
+    drainCapture();
     recording = false;
     ui->pbStartSoundTest->setEnabled(true);
     ui->pbStopSoundTest->setEnabled(false);
@@ -528,33 +628,6 @@ void TreiningProgramm::slotOpenResultsFolder()
 // ---------------------------------------------------------------------------
 // The test: twelve stages on one countdown
 
-namespace {
-// The WAV file of each answer stage; empty for a preparation stage.
-QString answerFile(int stage)
-{
-    switch (stage) {
-    case TreiningProgramm::Task1Answer:
-        return QStringLiteral("Task1.wav");
-    case TreiningProgramm::Task21Answer:
-        return QStringLiteral("Task2_1.wav");
-    case TreiningProgramm::Task22Answer:
-        return QStringLiteral("Task2_2.wav");
-    case TreiningProgramm::Task23Answer:
-        return QStringLiteral("Task2_3.wav");
-    case TreiningProgramm::Task24Answer:
-        return QStringLiteral("Task2_4.wav");
-    case TreiningProgramm::Task25Answer:
-        return QStringLiteral("Task2_5.wav");
-    case TreiningProgramm::Task3Answer:
-        return QStringLiteral("Task3.wav");
-    case TreiningProgramm::Task4Answer:
-        return QStringLiteral("Task4.wav");
-    default:
-        return QString();
-    }
-}
-} // namespace
-
 void TreiningProgramm::slotStartTest()
 {
     ui->stackedWidget->setCurrentIndex(3);
@@ -581,7 +654,9 @@ void TreiningProgramm::slotReady()
 void TreiningProgramm::endStage(int finished)
 {
     // Recording off, file written and the next recording on, all in this one
-    // handler: no captured block falls between two files or into both.
+    // handler: no captured block falls between two files or into both. What
+    // the capture already holds belongs to the stage now ending.
+    drainCapture();
     const QString file = answerFile(finished);
     if (!file.isEmpty()) {
         recording = false;

@@ -6,6 +6,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QPixmap>
@@ -62,8 +63,9 @@ public:
     static QString formatTime(int seconds);
 
     void startAudioInput();
-    // Writes the recording buffer as a WAV file and empties the buffer; a file
-    // that cannot be written is reported once the running handler is done.
+    // Writes the recording buffer as a WAV file and empties the buffer. A
+    // recording that cannot be written is kept, and once the running handler
+    // is done the student may try again (one question at a time).
     void writeWavFile(const QString &path);
 
     // One countdown tick: what the 1000 ms timer does each second.
@@ -136,7 +138,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A finished recording on its way to its WAV file.
+    struct Recording {
+        QString path;
+        QByteArray data;
+        quint32 rate;
+        quint16 channels;
+        bool write() const;
+    };
+
     void endStage(int finished);
+    // Handles one captured block; false when nothing could be read.
+    bool readCapturedBlock();
+    // Takes in what the capture has caught but not yet handed over, under the
+    // recording state as it stands.
+    void drainCapture();
+    // The recording buffer as the file path will hold it; empties the buffer.
+    Recording takeRecording(const QString &path);
+    void offerUnsavedAnswers();
     void playResult(const QString &fileName);
     void useCaptureFormat(const QAudioFormat &format);
 
@@ -154,4 +173,6 @@ private:
     QByteArray m_rawBuffer;     // a block before conversion, when not 16-bit
     qint64 m_recordLimit = 0x7FFFFFFF; // the buffer's size was a signed 32-bit count
     QPointer<QSoundEffect> m_playback;
+    QList<Recording> m_unsaved; // not written yet, oldest first
+    bool m_offering = false;        // the question about them is due or shown
 };

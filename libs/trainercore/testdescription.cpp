@@ -1,6 +1,6 @@
 #include "testdescription.h"
 
-#include <QSettings>
+#include "inifile.h"
 
 namespace TestDescription {
 
@@ -27,21 +27,23 @@ QByteArray Variant::pictureFormat() const
 
 int variantCount(const QString &iniPath)
 {
-    QSettings ini(iniPath, QSettings::IniFormat);
-    return ini.value(QStringLiteral("Main/VariantCount"), 0).toInt();
+    return IniFile(iniPath).intValue(QStringLiteral("Main"), QStringLiteral("VariantCount"));
 }
 
 Variant readVariant(const QString &iniPath, int n)
 {
-    QSettings ini(iniPath, QSettings::IniFormat);
-    const QString section = QStringLiteral("Variant%1/").arg(n);
+    const IniFile ini(iniPath);
+    const QString section = QStringLiteral("Variant%1").arg(n);
     Variant v;
     for (int i = 0; i < 4; ++i)
-        v.questionTime[i] = ini.value(section + QLatin1String(questionTimeKeys[i]), 0).toInt();
+        v.questionTime[i] = ini.intValue(section, QLatin1String(questionTimeKeys[i]));
     for (int i = 0; i < 4; ++i)
-        v.answerTime[i] = ini.value(section + QLatin1String(answerTimeKeys[i]), 0).toInt();
-    for (int i = 0; i < 12; ++i)
-        v.pictureNames[i] = ini.value(section + QLatin1String(pictureKeys()[i]), 0).toString();
+        v.answerTime[i] = ini.intValue(section, QLatin1String(answerTimeKeys[i]));
+    for (int i = 0; i < 12; ++i) {
+        // A missing name is the number 0 as text.
+        const QString name = ini.value(section, QLatin1String(pictureKeys()[i]));
+        v.pictureNames[i] = name.isNull() ? QStringLiteral("0") : name;
+    }
     return v;
 }
 

@@ -21,11 +21,19 @@ struct Variant {
 // The twelve picture keys in download order.
 const std::array<const char *, 12> &pictureKeys();
 
-// "Main/VariantCount"; missing or not a whole number reads 0.
+// The most variants a description may list; a larger count is refused whole
+// rather than filling the list for minutes.
+constexpr int kMaxVariantCount = 10000;
+
+// "Main/VariantCount" as written; missing or not a whole number reads 0.
+// Section and key names ignore letter case, as on Windows. The caller
+// refuses counts above kMaxVariantCount.
 int variantCount(const QString &iniPath);
 
-// Reads the section "Variant<n>" afresh from disk. Missing times read 0,
-// missing picture names read "0".
+// Reads the section "Variant<n>" afresh from disk, names ignoring letter case.
+// Missing times read 0, missing picture names read "0".
 Variant readVariant(const QString &iniPath, int n);
 
 } // namespace TestDescription
+
+using TestDescription::kMaxVariantCount;

@@ -55,6 +55,12 @@ bool write(const QString &path, const QByteArray &data, quint32 sampleRate, quin
         return false;
     if (file.write(data.constData(), size) != size)
         return false;
+    // A write that the disk cuts short while the buffer is flushed is not
+    // reported by commit(): only the size on disk tells.
+    if (!file.flush() || file.size() != head.size() + size) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

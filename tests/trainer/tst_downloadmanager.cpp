@@ -13,6 +13,7 @@ private slots:
     void completes();
     void fails();
     void abortsWhatRuns();
+    void stallIsTold();
     void staysWithTheServer();
 
 private:
@@ -72,6 +73,22 @@ void tst_DownloadManager::abortsWhatRuns()
     QCOMPARE(failed.size(), 0);
     dm.abortAll();
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    QVERIFY(failed[0][0].toString() != DownloadManager::stallText());
+}
+
+// A server that stops sending is reported as such, not as a cancellation.
+void tst_DownloadManager::stallIsTold()
+{
+    QCOMPARE(DownloadManager().stallLimit(), DownloadManager::defaultStallLimitMs);
+    m_server->setFile("/slow", "never");
+    m_server->setFailure("/slow", ContentServer::Silent);
+    DownloadManager dm;
+    dm.setStallLimit(300);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    dm.startDownload(QUrl(m_server->host() + "/slow"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    QCOMPARE(failed[0][0].toString(), DownloadManager::stallText());
+    QVERIFY(!DownloadManager::stallText().contains("cancel", Qt::CaseInsensitive));
 }
 
 void tst_DownloadManager::staysWithTheServer()

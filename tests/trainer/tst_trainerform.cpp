@@ -1,6 +1,5 @@
 #include "trainerform.h"
 
-#include <QDir>
 #include <QLayout>
 #include <QMainWindow>
 #include <QTest>
@@ -25,7 +24,6 @@ private slots:
     void initialState();
     void sizesAndFonts();
     void pointersMatchNames();
-    void pageShots();
 
 private:
     QMainWindow *m_window = nullptr;
@@ -352,21 +350,6 @@ void tst_TrainerForm::pointersMatchNames()
     };
     for (const auto &p : some)
         QCOMPARE(p.first->objectName(), QString(p.second));
-}
-
-// Pictures of the sixteen pages for a look by eye; only when asked for.
-void tst_TrainerForm::pageShots()
-{
-    const QString dir = qEnvironmentVariable("TRAINER_SHOTS");
-    if (dir.isEmpty())
-        QSKIP("set TRAINER_SHOTS to a folder to save the pages as pictures");
-    QDir().mkpath(dir);
-    m_window->show();
-    for (int i = 0; i < 16; ++i) {
-        m_ui->stackedWidget->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        QVERIFY(m_window->grab().save(QString("%1/trainer-page%2.png").arg(dir).arg(i + 1)));
-    }
 }
 
 QTEST_MAIN(tst_TrainerForm)

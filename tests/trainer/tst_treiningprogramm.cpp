@@ -12,6 +12,9 @@
 #include <QSet>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +58,9 @@ private slots:
     void startupRequests();
     void variantList_data();
     void variantList();
+    void variantCountBounded_data();
+    void variantCountBounded();
+    void lowerCaseDescription();
     void unreachableServer();
     void descriptionNotFound();
     void unwritableProgramFolder();
@@ -72,6 +78,7 @@ private slots:
     void studentNames();
     void resultsFolderCannotBeMade();
     void pictureNamesFromServer();
+    void serverTextShownPlain();
     void busyWhileLoading();
     void closeDuringLoadEndsProgram();
     void sampleContent_data();
@@ -227,6 +234,8 @@ void tst_TreiningProgramm::variantList_data()
     QTest::newRow("word") << QByteArray("[Main]\nVariantCount=many\n") << QStringList{};
     QTest::newRow("no Main") << QByteArray("[Variant1]\nTest1_Question=a.jpg\n") << QStringList{};
     QTest::newRow("empty body") << QByteArray() << QStringList{};
+    QTest::newRow("lower-case names") << QByteArray("[main]\r\nvariantcount=2\r\n")
+                                      << QStringList{"Вариант №1", "Вариант №2"};
 }
 
 void tst_TreiningProgramm::variantList()
@@ -242,6 +251,64 @@ void tst_TreiningProgramm::variantList()
     QCOMPARE(shown, items);
     QVERIFY(!w->ui->listWidget->currentItem());
     QVERIFY(m_messages.isEmpty());
+}
+
+void tst_TreiningProgramm::variantCountBounded_data()
+{
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("items");
+    QTest::newRow("the limit") << QByteArray("10000") << 1 << 10000;
+    QTest::newRow("one more") << QByteArray("10001") << -2 << 0;
+    QTest::newRow("two million") << QByteArray("2000000") << -2 << 0;
+    QTest::newRow("largest int") << QByteArray("2147483647") << -2 << 0;
+}
+
+// A count no test could have is refused whole, with a word, instead of
+// filling the list for minutes (or for ever).
+void tst_TreiningProgramm::variantCountBounded()
+{
+    QFETCH(QByteArray, count);
+    QFETCH(int, result);
+    QFETCH(int, items);
+    m_server->setFile(fullPath + "Data/settings.ini", "[Main]\nVariantCount=" + count + "\n");
+    auto w = window();
+    QCOMPARE(w->init(), result);
+    QCOMPARE(w->ui->listWidget->count(), items);
+    if (result == 1) {
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(w->ui->listWidget->item(items - 1)->text(), QString("Вариант №%1").arg(items));
+        return;
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QVERIFY2(m_messages[0].second.contains(QString::fromLatin1(count)), qPrintable(m_messages[0].second));
+    QVERIFY2(m_messages[0].second.contains("10000"), qPrintable(m_messages[0].second));
+    // The program ends without its window.
+    m_messages.clear();
+    QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->path()), -2);
+    QCOMPARE(m_messages.size(), 1);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!top->isVisible());
+}
+
+// A description written with other letter case reads as Windows reads it:
+// every variant, time and picture name.
+void tst_TreiningProgramm::lowerCaseDescription()
+{
+    serve(fullPath, variantIni(2, {defaultNames(1, "jpg"), defaultNames(2, "bmp")}).toLower());
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    QCOMPARE(w->ui->listWidget->count(), 2);
+    selectAndLoad(*w, 1);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 1);
+    QCOMPARE(m_server->requests.size(), 13);
+    QCOMPARE(m_server->requests.last(), picturePath("v2_11.bmp"));
+    QCOMPARE(w->questionTime[3], 150);
+    QCOMPARE(w->answerTime[3], 6000);
+    QVERIFY(w->ui->label_49->text().contains("100:00"));
+    QVERIFY(!w->ui->lblTask4Image2->pixmap().isNull());
 }
 
 void tst_TreiningProgramm::unreachableServer()
@@ -354,7 +421,8 @@ void tst_TreiningProgramm::stalledTransfer()
     QCOMPARE(w->fetchFile(w->serverUrl + "Data/big.bin"), -1);
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
-    QVERIFY(m_messages[0].second.startsWith(downloadError));
+    // Said as what happened: the server did not answer in time.
+    QCOMPARE(m_messages[0].second, downloadError + DownloadManager::stallText() + ")");
     QCOMPARE(w->downloadedFiles.size(), 1);
 
     // The stalled reply is gone: the next fetch is not confused by it.
@@ -640,6 +708,40 @@ void tst_TreiningProgramm::pictureNamesFromServer()
     QVERIFY(!w->ui->lblTask3Image1->pixmap().isNull());
 }
 
+// Texts from the server and the student are shown as they stand, not as
+// rich text: a picture name that looks like HTML is read as written.
+void tst_TreiningProgramm::serverTextShownPlain()
+{
+    QStringList names = defaultNames(1, "jpg");
+    names[5] = "<h1>big</h1><img src=x>";
+    serve(fullPath, variantIni(1, {names}));
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    TrainerMessages::setHandler({}); // the real message boxes
+
+    QStringList texts;
+    QList<int> formats;
+    QTimer closer; // answers each box as it comes up
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        texts << box->text();
+        formats << int(label ? label->textFormat() : box->textFormat());
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    selectAndLoad(*w, 0);
+    closer.stop();
+
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0].contains(names[5]), qPrintable(texts[0]));
+    QCOMPARE(texts[1], variantError);
+    QCOMPARE(formats, (QList<int>{Qt::PlainText, Qt::PlainText}));
+}
+
 void tst_TreiningProgramm::busyWhileLoading()
 {
     serve(fullPath, variantIni(2, {defaultNames(1, "jpg"), defaultNames(2, "bmp")}));
@@ -689,15 +791,14 @@ void tst_TreiningProgramm::closeDuringLoadEndsProgram()
     m_server->setFailure(picturePath("v1_0.jpg"), ContentServer::Silent);
     QApplication::setQuitOnLastWindowClosed(true);
 
-    TreiningProgramm *shown = nullptr;
-    QTimer driver;
+    QPointer<TreiningProgramm> shown; // runTrainer destroys the window
+    int step = 0;
+    QTimer driver; // after what its handler uses, so it goes first
     QTimer closer; // a timer does not fire again while its own handler waits
-    QElapsedTimer clock;
     driver.setInterval(20);
     closer.setInterval(20);
-    int step = 0;
     connect(&closer, &QTimer::timeout, this, [&] {
-        if (step == 1 && m_server->requests.size() == 2) {
+        if (step == 1 && shown && m_server->requests.size() == 2) {
             step = 2;
             shown->close(); // the frame's close button does the same
         }
@@ -717,7 +818,6 @@ void tst_TreiningProgramm::closeDuringLoadEndsProgram()
         QTest::mouseClick(shown->ui->pbToPage2, Qt::LeftButton); // returns only after the close
     });
     driver.start();
-    clock.start();
     const int code = runTrainer(TrainerBuild::full(m_server->host()), m_dir->path());
     driver.stop();
     closer.stop();
@@ -725,7 +825,7 @@ void tst_TreiningProgramm::closeDuringLoadEndsProgram()
 
     QCOMPARE(step, 2);
     QCOMPARE(code, 0);
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    // Ended by the close, not by the stall limit, which would have said so.
     QVERIFY(m_messages.isEmpty());
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(!top->isVisible());

@@ -6,18 +6,21 @@
 #include "trainermessages.h"
 #include "treiningprogramm.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMediaDevices>
+#include <QMap>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 #include <QTest>
 #include <QUrl>
 #include <QtEndian>
@@ -152,13 +155,16 @@ private slots:
     void stageWithoutTime();
     void microphoneCheck();
     void noTickAfterLastStage();
-    void unwritableAnswerReported();
+    void unwritableAnswerAskedAgain();
+    void closeKeepsAnswer_data();
+    void closeKeepsAnswer();
     void recordingStopsAtLimit();
     void otherCaptureFormats_data();
     void otherCaptureFormats();
     void withoutInputDevice();
     void openResultsFolder();
     void wholeAttempt();
+    void closeTwoSecondsIntoAnswer();
 
 private:
     // A window past the variant's loading, on the microphone page. times: the
@@ -168,6 +174,12 @@ private:
     // ticks when the test says so.
     void startTest(TreiningProgramm &w);
     void press(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The button a student would press on the shown page: its last one.
+    static QPushButton *shownButton(TreiningProgramm &w)
+    {
+        const auto buttons = w.ui->stackedWidget->currentWidget()->findChildren<QPushButton *>();
+        return buttons.isEmpty() ? nullptr : buttons.constLast();
+    }
 
     std::unique_ptr<ContentServer> m_server;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -191,11 +203,16 @@ void tst_TreiningProgrammFlow::init()
     TrainerMessages::setHandler([this](const QString &title, const QString &text) {
         m_messages.append({title, text});
     });
+    TrainerMessages::setRetryHandler([this](const QString &title, const QString &text) {
+        m_messages.append({title, text});
+        return false;
+    });
 }
 
 void tst_TreiningProgrammFlow::cleanup()
 {
     TrainerMessages::setHandler({});
+    TrainerMessages::setRetryHandler({});
     m_server.reset();
     m_dir.reset();
 }
@@ -246,8 +263,12 @@ void tst_TreiningProgrammFlow::readySplitsRecordings()
     QCOMPARE(w->ui->stackedWidget->currentIndex(), 3);
     QVERIFY(!w->recording);
 
-    m_feeder.feed(constant(111, 300)); // preparation: not recorded
+    // Preparation: not recorded, also what the read buffer could not take
+    // before "READY TO ANSWER".
+    m_feeder.feed(constant(111, 30000));
+    QVERIFY(m_feeder.pending() > 0);
     press(w->ui->pbTask1Ready);
+    QCOMPARE(m_feeder.pending(), 0);
     QCOMPARE(w->stage, int(TreiningProgramm::Task1Answer));
     QVERIFY(w->recording);
     m_feeder.feed(samples({0, 3000, 3000, 3000}));
@@ -257,19 +278,20 @@ void tst_TreiningProgrammFlow::readySplitsRecordings()
     press(w->ui->pbTask2Ready);
     QCOMPARE(w->ui->stackedWidget->currentIndex(), 6);
 
-    // Task 2.1 gets two blocks and the first 96000 bytes of a third; what the
-    // read buffer could not take waits in the stream.
+    // Task 2.1 gets two blocks and a third larger than the read buffer; what
+    // the buffer could not take still belongs to Task 2.1 when it ends.
     const QByteArray d1 = constant(1001, 500), d2 = constant(1002, 700), d3 = constant(1003, 25000);
     m_feeder.feed(d1);
     m_feeder.feed(d2);
     m_feeder.feed(d3);
     QCOMPARE(m_feeder.pending(), d3.size() - 96000);
     press(w->ui->pbTask2Ready2);
+    QCOMPARE(m_feeder.pending(), 0);
     QCOMPARE(w->stage, int(TreiningProgramm::Task22Answer));
     QVERIFY(w->recording);
     QVERIFY(w->recordBuffer.isEmpty());
 
-    const QByteArray e = constant(1003, 1000), f = constant(16384, 100);
+    const QByteArray e = constant(1004, 1000), f = constant(16384, 100);
     m_feeder.feed(e);
     QCOMPARE(m_feeder.pending(), 0);
     m_feeder.feed(f); // a block of its own for the level
@@ -286,10 +308,10 @@ void tst_TreiningProgrammFlow::readySplitsRecordings()
     QCOMPARE(wav.channels, quint16(2));
     QCOMPARE(wav.data, samples({0, 999, 1665, 2109})); // smoothed as recorded
     QVERIFY2(readWav(w->resultsFolder + "Task2_1.wav", wav, why), qPrintable(why));
-    QCOMPARE(wav.data, d1 + d2 + d3.left(96000));
+    QCOMPARE(wav.data.size(), d1.size() + d2.size() + d3.size());
+    QCOMPARE(wav.data, d1 + d2 + d3);
     QVERIFY2(readWav(w->resultsFolder + "Task2_2.wav", wav, why), qPrintable(why));
-    QCOMPARE(wav.data.size(), d3.size() - 96000 + e.size() + f.size());
-    QCOMPARE(wav.data, d3.mid(96000) + e + f);
+    QCOMPARE(wav.data, e + f);
     QVERIFY(!QFile::exists(w->resultsFolder + "Task2_3.wav"));
     QVERIFY(m_messages.isEmpty());
 }
@@ -469,7 +491,8 @@ void tst_TreiningProgrammFlow::noTickAfterLastStage()
         QVERIFY2(QFile::exists(w->resultsFolder + name), qPrintable(name));
     QVERIFY(QFile::remove(w->resultsFolder + "Task4.wav"));
     const int value = w->ui->progressBar_20->value();
-    QTest::qWait(300); // fifteen periods of the countdown
+    // The countdown timer is gone, not merely ignored.
+    QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(w.get()).isEmpty());
     w->tick();
     QCOMPARE(w->ui->stackedWidget->currentIndex(), 15);
     QCOMPARE(w->ui->progressBar_20->value(), value);
@@ -486,9 +509,10 @@ void tst_TreiningProgrammFlow::noTickAfterLastStage()
     QCOMPARE(w->findChildren<QSoundEffect *>().size(), 1);
 }
 
-// An answer that cannot be written is told after the stage's end is
-// complete, and the test goes on.
-void tst_TreiningProgrammFlow::unwritableAnswerReported()
+// An answer that cannot be written is kept and offered again once the
+// stage's end is complete; while the question is up the test runs on, and
+// answers that fail meanwhile wait their turn instead of stacking boxes.
+void tst_TreiningProgrammFlow::unwritableAnswerAskedAgain()
 {
     auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
     QVERIFY(w);
@@ -496,32 +520,132 @@ void tst_TreiningProgrammFlow::unwritableAnswerReported()
     startTest(*w);
     const QString folder = w->resultsFolder;
     QVERIFY(QDir(folder).removeRecursively());
-    int stageWhenTold = 0;
-    TrainerMessages::setHandler([&](const QString &title, const QString &text) {
-        m_messages.append({title, text});
-        stageWhenTold = w->stage;
+
+    const QPointer<TreiningProgramm> window = w.get();
+    QStringList asked, titles;
+    int open = 0, mostOpen = 0, stageWhenAsked = 0;
+    const QList<bool> answers = {true, true, false, true}; // Retry, Retry, Cancel, Retry
+    TrainerMessages::setRetryHandler([&, window](const QString &title, const QString &text) {
+        if (!window)
+            return false;
+        mostOpen = qMax(mostOpen, ++open);
+        asked << text;
+        titles << title;
+        if (asked.size() == 1) {
+            stageWhenAsked = window->stage;
+            // Behind the box: Task 2.1 and 2.2 end and fail as well.
+            press(window->ui->pbTask2Ready);
+            m_feeder.feed(constant(902, 30));
+            press(window->ui->pbTask2Ready2);
+            m_feeder.feed(constant(903, 40));
+            press(window->ui->pbTask2Ready3);
+        } else if (asked.size() == 2) {
+            QDir().mkpath(folder); // the student made room
+        }
+        --open;
+        return answers.value(asked.size() - 1, false);
     });
+
     press(w->ui->pbTask1Ready);
     m_feeder.feed(constant(900, 200));
     press(w->ui->pbTask1Ready2);
     QCOMPARE(w->ui->stackedWidget->currentIndex(), 5);
     QVERIFY(w->recordBuffer.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 5000);
-    QCOMPARE(m_messages[0].first, QString("Ошибка"));
-    QVERIFY2(m_messages[0].second.contains(folder + "Task1.wav"), qPrintable(m_messages[0].second));
-    QCOMPARE(stageWhenTold, int(TreiningProgramm::Task2Preparation));
+    QVERIFY(asked.isEmpty()); // not inside the stage's end
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 20000);
+    QCOMPARE(mostOpen, 1);
+    QCOMPARE(titles, QStringList(4, "Ошибка"));
+    QCOMPARE(stageWhenAsked, int(TreiningProgramm::Task2Preparation));
+    const QStringList files = {"Task1.wav", "Task1.wav", "Task2_1.wav", "Task2_2.wav"};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(asked[i].contains(folder + files[i]), qPrintable(asked[i]));
 
-    // The folder is back: the next answer is written and nothing more is told.
-    QVERIFY(QDir().mkpath(folder));
-    press(w->ui->pbTask2Ready);
-    m_feeder.feed(constant(901, 20));
-    press(w->ui->pbTask2Ready2);
+    // Retried answers are written as they were recorded; the cancelled one is gone.
     Wav wav;
     QString why;
-    QVERIFY2(readWav(folder + "Task2_1.wav", wav, why), qPrintable(why));
-    QCOMPARE(wav.data, constant(901, 20));
+    QVERIFY2(readWav(folder + "Task1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(900, 200));
+    QVERIFY(!QFile::exists(folder + "Task2_1.wav"));
+    QVERIFY2(readWav(folder + "Task2_2.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(903, 40));
+
+    // The test went on meanwhile; the next answer is written and nothing more asked.
+    QCOMPARE(w->stage, int(TreiningProgramm::Task23Answer));
+    m_feeder.feed(constant(904, 20));
+    press(w->ui->pbTask2Ready4);
+    QVERIFY2(readWav(folder + "Task2_3.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data, constant(904, 20));
     QCoreApplication::processEvents();
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(asked.size(), 4);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_TreiningProgrammFlow::closeKeepsAnswer_data()
+{
+    QTest::addColumn<int>("presses"); // ready buttons pressed before the close
+    QTest::addColumn<QString>("file"); // the answer being recorded, if any
+    QTest::newRow("Task 1 answer") << 1 << "Task1.wav";
+    QTest::newRow("Task 2.3 answer") << 5 << "Task2_3.wav";
+    QTest::newRow("Task 4 answer") << 11 << "Task4.wav";
+    QTest::newRow("Task 3 preparation") << 8 << "";
+}
+
+// Closing the window during an answer keeps what was said so far, in the
+// stage's own file; files already written stay as they are.
+void tst_TreiningProgrammFlow::closeKeepsAnswer()
+{
+    QFETCH(int, presses);
+    QFETCH(QString, file);
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    startTest(*w);
+    for (int i = 0; i < presses; ++i) {
+        m_feeder.feed(constant(qint16(100 + i), 50));
+        press(shownButton(*w));
+    }
+    QCOMPARE(w->stage, presses + 1);
+    QMap<QString, QByteArray> before;
+    for (const QFileInfo &f : QDir(w->resultsFolder).entryInfoList(QDir::Files)) {
+        QFile in(f.filePath());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        before.insert(f.fileName(), in.readAll());
+    }
+
+    // More than the read buffer takes at once: the rest is still in the stream.
+    const QByteArray said = constant(7, 30000);
+    m_feeder.feed(said);
+    QVERIFY(m_feeder.pending() > 0);
+    QVERIFY(w->close());
+    QVERIFY(!w->isVisible());
+    if (!file.isEmpty())
+        QCOMPARE(m_feeder.pending(), 0);
+
+    const QStringList now = QDir(w->resultsFolder).entryList(QDir::Files);
+    QStringList expected = before.keys();
+    if (!file.isEmpty())
+        expected << file;
+    expected.sort();
+    QCOMPARE(now, expected);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile in(w->resultsFolder + it.key());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), it.value());
+    }
+    if (!file.isEmpty()) {
+        Wav wav;
+        QString why;
+        QVERIFY2(readWav(w->resultsFolder + file, wav, why), qPrintable(why));
+        QCOMPARE(wav.data, said);
+    }
+    // The test is over: no tick and no block adds anything.
+    QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(w.get()).isEmpty());
+    QVERIFY(!w->recording);
+    m_feeder.feed(constant(8, 10));
+    QVERIFY(w->recordBuffer.isEmpty());
+    QVERIFY(m_messages.isEmpty());
 }
 
 // A recording stops growing at its limit, on a whole frame; the level meter goes on.
@@ -644,8 +768,51 @@ void tst_TreiningProgrammFlow::openResultsFolder()
     QVERIFY(QDir(catcher.urls[0].toLocalFile()).exists());
 }
 
+namespace {
+// The left channel of a recording from the sound server's microphone
+// carries its 440 Hz tone; empty when it does.
+QString toneProblem(const QByteArray &data)
+{
+    const auto *s = reinterpret_cast<const qint16 *>(data.constData());
+    const qsizetype frames = data.size() / 4;
+    int crossings = 0, nonZero = 0;
+    for (qsizetype i = 1; i < frames; ++i) {
+        nonZero += s[2 * i] != 0;
+        crossings += (s[2 * i - 2] < 0) != (s[2 * i] < 0);
+    }
+    if (nonZero <= frames / 2)
+        return QString("%1 of %2 samples silent").arg(frames - nonZero).arg(frames);
+    const double hz = crossings / 2.0 / (frames / 44100.0);
+    if (qAbs(hz - 440) >= 25)
+        return QString("%1 Hz").arg(hz);
+    return {};
+}
+
+// Counts the countdown's ticks as they are delivered to the window.
+class TickCounter : public QObject
+{
+public:
+    explicit TickCounter(TreiningProgramm *window) : m_window(window) { window->installEventFilter(this); }
+    int ticks = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_window && watched == m_window && event->type() == QEvent::Timer
+            && static_cast<QTimerEvent *>(event)->timerId() == m_window->timerId)
+            ++ticks;
+        return false;
+    }
+
+private:
+    QPointer<TreiningProgramm> m_window;
+};
+} // namespace
+
 // A whole attempt on the real clock, recorded from the sound server's
-// 440 Hz microphone.
+// 440 Hz microphone. Checked is what does not depend on the machine's load:
+// each stage ends at its own number of ticks, and each file holds exactly
+// the blocks that were taken while its answer was recorded.
 void tst_TreiningProgrammFlow::wholeAttempt()
 {
     if (QMediaDevices::defaultAudioInput().isNull())
@@ -654,12 +821,24 @@ void tst_TreiningProgrammFlow::wholeAttempt()
     QVERIFY(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    int recordingLevel = 0;
-    connect(w.get(), &TreiningProgramm::signalSetNewAudioLevel, this, [&](int level) {
-        if (w->recording)
-            recordingLevel = qMax(recordingLevel, level);
-    });
     QTRY_VERIFY_WITH_TIMEOUT(w->ui->progressBar->value() > 0 && w->ui->progressBar->value() != 24, 20000);
+
+    // What the connections below write to outlives them: they end with
+    // `scope`, declared last, before anything they capture is gone.
+    int recordingLevel = 0;
+    qint64 taken = 0;            // bytes of the recording in progress after the last block
+    QList<qint64> takenFor(16, -1); // by the page of the answer
+    QList<int> ticksAt(16, -1);  // ticks delivered when each page came
+    TickCounter counter(w.get());
+    int levelAtAnswer = 0;
+    QObject scope;
+    const QPointer<TreiningProgramm> window = w.get();
+    connect(w.get(), &TreiningProgramm::signalSetNewAudioLevel, &scope, [&, window](int level) {
+        if (window && window->recording) {
+            recordingLevel = qMax(recordingLevel, level);
+            taken = window->recordBuffer.size();
+        }
+    });
 
     // The microphone check, for about half a second.
     press(w->ui->pbStartSoundTest);
@@ -668,54 +847,56 @@ void tst_TreiningProgrammFlow::wholeAttempt()
     Wav wav;
     QString why;
     QVERIFY2(readWav(w->resultsFolder + "Test.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), taken);
     QVERIFY(wav.data.size() >= 88200);
     press(w->ui->pbToPage3);
 
-    // When each page came: a stage lasts from its page to the next.
-    QElapsedTimer clock;
-    QList<qint64> shownAt(16, -1);
-    connect(w->ui->stackedWidget, &QStackedWidget::currentChanged, this,
-            [&](int index) { shownAt[index] = clock.elapsed(); });
-    int levelAtAnswer = 0;
-    connect(w->ui->stackedWidget, &QStackedWidget::currentChanged, this, [&](int index) {
+    // A page comes inside the handler that ended the stage before it, after
+    // that stage's file was written.
+    connect(w->ui->stackedWidget, &QStackedWidget::currentChanged, &scope, [&, window](int index) {
+        if (!window)
+            return;
+        ticksAt[index] = counter.ticks;
+        if (index > 0)
+            takenFor[index - 1] = taken;
+        taken = 0;
         if (index == 5)
-            levelAtAnswer = w->ui->progressBar_4->value();
+            levelAtAnswer = window->ui->progressBar_4->value();
     });
-    clock.start();
     press(w->ui->pbStartTest);
-    QTRY_COMPARE_WITH_TIMEOUT(w->ui->stackedWidget->currentIndex(), 15, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ui->stackedWidget->currentIndex(), 15, 120000);
     QVERIFY(recordingLevel > 0);
     QVERIFY(levelAtAnswer > 0);
 
+    // Preparations as listed (page, seconds), then the answers.
+    const QList<QPair<int, int>> preparations = {{3, 1}, {5, 2}, {11, 1}, {13, 1}};
+    for (const auto &[page, seconds] : preparations)
+        QCOMPARE(ticksAt[page + 1] - ticksAt[page], seconds);
     const struct {
         const char *file;
         int page;
         int seconds;
     } answers[] = {{"Task1.wav", 4, 2},   {"Task2_1.wav", 6, 1}, {"Task2_2.wav", 7, 1}, {"Task2_3.wav", 8, 1},
                    {"Task2_4.wav", 9, 1}, {"Task2_5.wav", 10, 1}, {"Task3.wav", 12, 2}, {"Task4.wav", 14, 1}};
+    qint64 all = 0;
     for (const auto &a : answers) {
         QVERIFY2(readWav(w->resultsFolder + a.file, wav, why), qPrintable(why));
         QCOMPARE(wav.rate, 44100u);
         QCOMPARE(wav.channels, quint16(2));
-        const double lasted = (shownAt[a.page + 1] - shownAt[a.page]) / 1000.0;
-        const double recorded = wav.data.size() / 176400.0;
-        QVERIFY2(qAbs(lasted - a.seconds) < 0.8, qPrintable(QString("%1 lasted %2 s").arg(a.file).arg(lasted)));
-        QVERIFY2(qAbs(recorded - lasted) < 0.3,
-                 qPrintable(QString("%1: %2 s recorded in %3 s").arg(a.file).arg(recorded).arg(lasted)));
+        QVERIFY2(ticksAt[a.page + 1] - ticksAt[a.page] == a.seconds,
+                 qPrintable(QString("%1: %2 ticks").arg(a.file).arg(ticksAt[a.page + 1] - ticksAt[a.page])));
+        QVERIFY2(wav.data.size() == takenFor[a.page],
+                 qPrintable(QString("%1: %2 bytes written, %3 taken").arg(a.file).arg(wav.data.size()).arg(takenFor[a.page])));
         QCOMPARE(wav.data.size() % 4, 0);
-
-        // The left channel crosses zero twice a period.
-        const auto *s = reinterpret_cast<const qint16 *>(wav.data.constData());
-        const qsizetype frames = wav.data.size() / 4;
-        int crossings = 0, nonZero = 0;
-        for (qsizetype i = 1; i < frames; ++i) {
-            nonZero += s[2 * i] != 0;
-            crossings += (s[2 * i - 2] < 0) != (s[2 * i] < 0);
+        all += wav.data.size();
+        // A tone needs a tenth of a second to be told; a starved machine may
+        // deliver less to a one-second answer.
+        if (wav.data.size() >= 17640) {
+            const QString problem = toneProblem(wav.data);
+            QVERIFY2(problem.isEmpty(), qPrintable(QString("%1: %2").arg(a.file, problem)));
         }
-        QVERIFY2(nonZero > frames / 2, a.file);
-        const double hz = crossings / 2.0 / (frames / 44100.0);
-        QVERIFY2(qAbs(hz - 440) < 25, qPrintable(QString("%1: %2 Hz").arg(a.file).arg(hz)));
     }
+    QVERIFY(all > 0);
     QVERIFY(m_messages.isEmpty());
 
     // Playback of an answer through the sound server.
@@ -726,6 +907,41 @@ void tst_TreiningProgrammFlow::wholeAttempt()
     const QString shots = qEnvironmentVariable("TRAINER_SHOTS");
     if (!shots.isEmpty())
         QVERIFY(w->grab().save(shots + "/trainer-results.png"));
+}
+
+// Closed two seconds into the first answer: "Task1.wav" holds those two
+// seconds, to the last block taken.
+void tst_TreiningProgrammFlow::closeTwoSecondsIntoAnswer()
+{
+    if (QMediaDevices::defaultAudioInput().isNull())
+        QFAIL("no audio input: run with the sound server");
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    qint64 taken = 0;
+    QObject scope;
+    const QPointer<TreiningProgramm> window = w.get();
+    connect(w.get(), &TreiningProgramm::signalSetNewAudioLevel, &scope, [&taken, window] {
+        if (window && window->recording)
+            taken = window->recordBuffer.size();
+    });
+    press(w->ui->pbToPage3);
+    press(w->ui->pbStartTest);
+    press(w->ui->pbTask1Ready);
+    QVERIFY(w->recording);
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 2 * 176400, 30000);
+    QVERIFY(w->close());
+
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Task1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), taken);
+    QVERIFY(wav.data.size() >= 2 * 176400);
+    const QString problem = toneProblem(wav.data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(QDir(w->resultsFolder).entryList(QDir::Files), QStringList{"Task1.wav"});
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(tst_TreiningProgrammFlow)

@@ -11,8 +11,11 @@ private slots:
     void init();
     void variantCount_data();
     void variantCount();
+    void readVariant_data();
     void readVariant();
     void missingKeys();
+    void iniAsWindowsReadsIt_data();
+    void iniAsWindowsReadsIt();
     void pictureFormat_data();
     void pictureFormat();
 
@@ -49,6 +52,15 @@ void tst_TestDescription::variantCount_data()
     QTest::newRow("no Main") << QByteArray("[Variant1]\nTest1_Question=a.jpg\n") << 0;
     QTest::newRow("not INI at all") << QByteArray("\x89PNG\r\n\x1a\n garbage") << 0;
     QTest::newRow("empty") << QByteArray() << 0;
+    // Windows ignores letter case in section and key names.
+    QTest::newRow("lower case") << QByteArray("[main]\r\nvariantcount=3\r\n") << 3;
+    QTest::newRow("upper case, spaced") << QByteArray("[ MAIN ]\n VARIANTCOUNT = 4 \n") << 4;
+    QTest::newRow("first key wins") << QByteArray("[Main]\nVariantCount=2\nvariantCOUNT=5\n") << 2;
+    QTest::newRow("first section wins") << QByteArray("[Main]\nVariantCount=2\n[MAIN]\nVariantCount=5\n") << 2;
+    // Counts above the limit come back as written, for the caller to refuse.
+    QTest::newRow("above the limit") << QByteArray("[Main]\nVariantCount=2000000\n") << 2000000;
+    QTest::newRow("largest int") << QByteArray("[Main]\nVariantCount=2147483647\n") << 2147483647;
+    QTest::newRow("beyond int") << QByteArray("[Main]\nVariantCount=2147483648\n") << 0;
 }
 
 void tst_TestDescription::variantCount()
@@ -58,16 +70,29 @@ void tst_TestDescription::variantCount()
     QCOMPARE(TestDescription::variantCount(write(ini)), count);
 }
 
+void tst_TestDescription::readVariant_data()
+{
+    QTest::addColumn<int>("nameCase"); // 0 as written, 1 lower, 2 upper: names only, never values
+    QTest::newRow("as written") << 0;
+    QTest::newRow("lower-case names") << 1;
+    QTest::newRow("upper-case names") << 2;
+}
+
 void tst_TestDescription::readVariant()
 {
-    QByteArray ini = "[Main]\nVariantCount=2\n[Variant1]\nTest1_Question=wrong.jpg\n[Variant2]\n";
+    QFETCH(int, nameCase);
+    const auto name = [nameCase](const QByteArray &n) {
+        return nameCase == 1 ? n.toLower() : nameCase == 2 ? n.toUpper() : n;
+    };
+    QByteArray ini = name("[Main]\nVariantCount=2\n[Variant1]\nTest1_Question") + "=wrong.jpg\n"
+                     + name("[Variant2]") + "\n";
     const char *times[] = {"Test1_Question_Time=11", "Test2_Question_Time=12", "Test3_Question_Time=13",
                            "Test4_Question_Time=14", "Test1_Answer_Time=21",   "Test2_Answer_Time=22",
                            "Test3_Answer_Time=23",   "Test4_Answer_Time=24"};
     for (const char *t : times)
-        ini += QByteArray(t) + "\n";
+        ini += name(t) + "\n";
     for (int i = 0; i < 12; ++i)
-        ini += QByteArray(TestDescription::pictureKeys()[i]) + "=p" + QByteArray::number(i) + ".bmp\n";
+        ini += name(TestDescription::pictureKeys()[i]) + "=p" + QByteArray::number(i) + ".bmp\n";
     const TestDescription::Variant v = TestDescription::readVariant(write(ini), 2);
     QCOMPARE(v.questionTime, (std::array<int, 4>{11, 12, 13, 14}));
     QCOMPARE(v.answerTime, (std::array<int, 4>{21, 22, 23, 24}));
@@ -90,6 +115,30 @@ void tst_TestDescription::missingKeys()
     const TestDescription::Variant none = TestDescription::readVariant(path, 7);
     for (const QString &name : none.pictureNames)
         QCOMPARE(name, QString("0"));
+}
+
+void tst_TestDescription::iniAsWindowsReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("line"); // the one line of Test1_Question in [Variant1]
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces around") << QByteArray("  Test1_Question =  a b.jpg  ") << "a b.jpg";
+    QTest::newRow("quoted") << QByteArray("Test1_Question=\" a.jpg \"") << " a.jpg ";
+    QTest::newRow("comma") << QByteArray("Test1_Question=a,b.jpg") << "a,b.jpg";
+    QTest::newRow("semicolon inside") << QByteArray("Test1_Question=a;b.jpg") << "a;b.jpg";
+    QTest::newRow("commented out") << QByteArray("; Test1_Question=a.jpg") << "0";
+    QTest::newRow("empty value") << QByteArray("Test1_Question=") << "";
+    QTest::newRow("UTF-8") << QByteArray("Test1_Question=вопрос.jpg") << "вопрос.jpg";
+}
+
+void tst_TestDescription::iniAsWindowsReadsIt()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    const QString path = write("\xEF\xBB\xBF[Variant1]\r\n" + line + "\r\nTest1_Answer_Time=7\r\n");
+    const TestDescription::Variant v = TestDescription::readVariant(path, 1);
+    QCOMPARE(v.pictureNames[0], name);
+    QCOMPARE(v.pictureNames[0].isNull(), false);
+    QCOMPARE(v.answerTime[0], 7);
 }
 
 void tst_TestDescription::pictureFormat_data()

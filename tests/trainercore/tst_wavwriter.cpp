@@ -1,9 +1,15 @@
 #include "wavwriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 class TestWavWriter : public QObject
 {
@@ -12,6 +18,7 @@ private Q_SLOTS:
     void headerFields_data();
     void headerFields();
     void writesHeaderAndData();
+    void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 };
 
@@ -62,11 +69,49 @@ void TestWavWriter::writesHeaderAndData()
     QCOMPARE(QFileInfo(path).size(), 44);
 }
 
+void TestWavWriter::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<int>("bytes"); // data to write, of which only part fits
+    QTest::newRow("header fits, data does not") << 176400;
+    QTest::newRow("header does not fit") << 8;
+}
+
+// The disk fills up part way through: the earlier answer stays whole and no
+// half-written file or leftover is seen.
 void TestWavWriter::failedWriteKeepsOldFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit to make a write fail");
+#else
+    QFETCH(int, bytes);
     QTemporaryDir dir;
+    const QString path = dir.filePath("Task1.wav");
+    const QByteArray earlier(1000, '\x11');
+    QVERIFY(WavWriter::write(path, earlier, 44100, 2));
+
+    // Files may grow no further than this while the write runs; a write past
+    // it fails (EFBIG) instead of ending the process.
+    const rlim_t allowed = bytes > 100 ? 20000 : 20;
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = allowed;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WavWriter::write(path, QByteArray(bytes, '\x22'), 44100, 2);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), WavWriter::header(1000, 44100, 2) + earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Task1.wav"});
+
+    // Where the folder is missing nothing is made.
     QVERIFY(!WavWriter::write(dir.filePath("missing/Task1.wav"), QByteArray(8, 'x'), 44100, 2));
     QVERIFY(!QFile::exists(dir.filePath("missing/Task1.wav")));
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestWavWriter)
