@@ -18,6 +18,11 @@ public:
     static constexpr int defaultStallLimitMs = 30000;
     // The error text of a transfer ended by that limit.
     static QString stallText();
+    // A reply larger than this is refused: the description and the pictures
+    // are a few hundred kilobytes, and a reply is held whole in memory.
+    static constexpr qint64 defaultMaxReplyBytes = 64 * 1024 * 1024;
+    // The error text of a reply refused for its size.
+    static QString tooLargeText();
 
     DownloadManager();
     ~DownloadManager() override;
@@ -27,6 +32,8 @@ public:
     // 0 turns the limit off. Applies to the transfers started afterwards.
     void setStallLimit(int ms) { m_stallLimitMs = ms; }
     int stallLimit() const { return m_stallLimitMs; }
+    // Applies to the transfers started afterwards.
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
 
     // Ends every outstanding transfer; each still reports its error.
     void abortAll();
@@ -44,4 +51,5 @@ public slots:
 private:
     QNetworkAccessManager manager;
     int m_stallLimitMs = defaultStallLimitMs;
+    qint64 m_maxReplyBytes = defaultMaxReplyBytes;
 };

@@ -14,6 +14,8 @@ private slots:
     void fails();
     void abortsWhatRuns();
     void stallIsTold();
+    void tooLargeIsRefused_data();
+    void tooLargeIsRefused();
     void staysWithTheServer();
 
 private:
@@ -89,6 +91,40 @@ void tst_DownloadManager::stallIsTold()
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
     QCOMPARE(failed[0][0].toString(), DownloadManager::stallText());
     QVERIFY(!DownloadManager::stallText().contains("cancel", Qt::CaseInsensitive));
+}
+
+void tst_DownloadManager::tooLargeIsRefused_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("size");
+    QTest::newRow("whole reply") << int(ContentServer::None) << 300000;
+    // Headers announce the size, then half the body (within the limit) and
+    // nothing more.
+    QTest::newRow("announced size") << int(ContentServer::Stall) << 150000;
+}
+
+// A reply larger than the limit ends in an error, not in a body held in memory.
+void tst_DownloadManager::tooLargeIsRefused()
+{
+    QFETCH(int, failure);
+    QFETCH(int, size);
+    m_server->setFile("/big", QByteArray(size, 'b'));
+    m_server->setFailure("/big", ContentServer::Failure(failure));
+    m_server->setFile("/small", QByteArray(1000, 's'));
+    DownloadManager dm;
+    dm.setStallLimit(0);
+    dm.setMaxReplyBytes(100000);
+    QSignalSpy done(&dm, &DownloadManager::signalDownloadComplete);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    dm.startDownload(QUrl(m_server->host() + "/big"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    QCOMPARE(failed[0][0].toString(), DownloadManager::tooLargeText());
+    QCOMPARE(done.size(), 0);
+    // Within the limit all is as before.
+    dm.startDownload(QUrl(m_server->host() + "/small"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+    QCOMPARE(done[0][1].toByteArray().size(), 1000);
+    QCOMPARE(failed.size(), 1);
 }
 
 void tst_DownloadManager::staysWithTheServer()
