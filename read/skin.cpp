@@ -3,6 +3,7 @@
 #include "courseerror.h"
 #include "coursepath.h"
 #include "intro.h"
+#include "layoutnumbers.h"
 #include "lessontable.h"
 #include "main.h"
 #include "multi.h"
@@ -21,6 +22,16 @@ namespace {
 int number(const LessonTable &layout, int line)
 {
     return StrToInt(layout.line(line));
+}
+
+int extent(const LessonTable &layout, int line)
+{
+    return LayoutNumbers::extent(number(layout, line));
+}
+
+int position(const LessonTable &layout, int line)
+{
+    return LayoutNumbers::position(number(layout, line));
 }
 
 QList<FramedForm *> framedWindows()
@@ -45,11 +56,11 @@ void skinPanels(FramedForm *w, const QPixmap &top, const QPixmap &bottom, const 
     if (!w)
         return;
     w->Image3->setPicture(top);
-    w->setPanel1Width(number(layout, 3));
-    w->setPanel1Height(number(layout, 4));
+    w->setPanel1Width(extent(layout, 3));
+    w->setPanel1Height(extent(layout, 4));
     w->Image4->setPicture(bottom);
-    w->setPanel2Width(number(layout, 6));
-    w->setPanel2Height(number(layout, 7));
+    w->setPanel2Width(extent(layout, 6));
+    w->setPanel2Height(extent(layout, 7));
 }
 
 // Width, height, top, left of one picture from four consecutive lines.
@@ -58,12 +69,12 @@ void place(QWidget *w, const LessonTable &layout, int first)
     if (!w)
         return;
     QRect r = w->geometry();
-    r.setWidth(number(layout, first));
-    r.setHeight(number(layout, first + 1));
+    r.setWidth(extent(layout, first));
+    r.setHeight(extent(layout, first + 1));
     w->setGeometry(r);
-    r.moveTop(number(layout, first + 2));
+    r.moveTop(position(layout, first + 2));
     w->setGeometry(r);
-    r.moveLeft(number(layout, first + 3));
+    r.moveLeft(position(layout, first + 3));
     w->setGeometry(r);
 }
 
@@ -96,7 +107,7 @@ QPixmap loadPicture(const QString &name)
 
 int textPaneWidth(int windowWidth)
 {
-    return windowWidth / 2 - 6;   // truncates toward zero, as the layout expects
+    return LayoutNumbers::textPaneWidth(windowWidth);
 }
 
 void applyWindowSizes(const LessonTable &layout)
@@ -104,14 +115,14 @@ void applyWindowSizes(const LessonTable &layout)
     for (FramedForm *w : framedWindows()) {
         if (!w)
             continue;
-        w->setOuterWidth(number(layout, 0) + 6);
-        w->setOuterHeight(number(layout, 1));
+        w->setOuterWidth(LayoutNumbers::windowWidth(number(layout, 0)));
+        w->setOuterHeight(extent(layout, 1));
     }
     if (WorkTxtFrm)
         WorkTxtFrm->setTextPaneWidth(textPaneWidth(WorkTxtFrm->outerWidth()));
     if (IntroFrm) {
-        IntroFrm->setOuterWidth(number(layout, 50));
-        IntroFrm->setOuterHeight(number(layout, 51));
+        IntroFrm->setOuterWidth(extent(layout, 50));
+        IntroFrm->setOuterHeight(extent(layout, 51));
     }
 }
 
@@ -134,14 +145,14 @@ void applySkin(const LessonTable &layout)
         if (!w)
             continue;
         w->Image1->setPicture(left);
-        w->Image1->setFixedWidth(number(layout, 8));
+        w->Image1->setFixedWidth(extent(layout, 8));
     }
     const QPixmap right = loadPicture(QStringLiteral("gdata\\right.jpg"));
     for (FramedForm *w : framedWindows()) {
         if (!w)
             continue;
         w->Image2->setPicture(right);
-        w->Image2->setFixedWidth(number(layout, 9));
+        w->Image2->setFixedWidth(extent(layout, 9));
     }
 
     QPixmap button = loadPicture(QStringLiteral("gdata\\m1.jpg"));

@@ -19,6 +19,8 @@ namespace Skin {
 // (Kind::General) "Cannot read picture %s: not a valid JPEG image".
 QPixmap loadPicture(const QString &name);
 
+// Every number is bounded first (LayoutNumbers), so that any int in the file
+// gives windows that can be drawn.
 // Start-up step 5: the outer sizes of the six framed windows (line 0 + 6,
 // line 1), the translation window's text pane (half its width less 6) and the
 // splash (lines 50, 51).
@@ -29,7 +31,7 @@ void applySkin(const LessonTable &layout);
 void applyButtonPlaces(const LessonTable &layout);
 
 // The translation window's text pane width for a window of the given outer
-// width.
+// width (never below 0).
 int textPaneWidth(int windowWidth);
 
 } // namespace Skin

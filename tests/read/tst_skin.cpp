@@ -6,6 +6,7 @@
 #include "coursetext.h"
 #include "fakeplatform.h"
 #include "intro.h"
+#include "layoutnumbers.h"
 #include "main.h"
 #include "multi.h"
 #include "skin.h"
@@ -17,6 +18,8 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void windowSizes();
     void textPaneWidth_data();
     void textPaneWidth();
+    void extremeNumbers_data();
+    void extremeNumbers();
     void panelsAndFrames();
     void buttonPlaces();
     void unreadLinesIgnored();
@@ -145,6 +150,66 @@ void TestSkin::textPaneWidth()
     m_course->setLine(QStringLiteral("main.dsg"), 0, QString::number(line0));
     startUp();
     QCOMPARE(WorkTxtFrm->textPaneWidth(), pane);
+}
+
+void TestSkin::extremeNumbers_data()
+{
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("buttonsInView");
+    QList<int> every;
+    for (int i = 0; i < 60; ++i)
+        if (i != 2 && i != 5)
+            every.append(i);
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr int intMin = std::numeric_limits<int>::min();
+    QTest::newRow("width at int max") << QList<int>{0} << intMax << true;
+    QTest::newRow("width at int max - 5") << QList<int>{0} << intMax - 5 << true;
+    QTest::newRow("height at int max") << QList<int>{1} << intMax << true;
+    QTest::newRow("every line at int max") << every << intMax << false;
+    QTest::newRow("every line at int min") << every << intMin << false;
+}
+
+void TestSkin::extremeNumbers()
+{
+    // Any int in the layout opens the windows, bounded, and start-up goes on.
+    QFETCH(QList<int>, lines);
+    QFETCH(int, value);
+    QFETCH(bool, buttonsInView);
+    QStringList layout = m_course->lines(QStringLiteral("main.dsg"));
+    for (int i : lines)
+        layout[i] = QString::number(value);
+    m_course->writeLines(QStringLiteral("main.dsg"), layout);
+    startUp();
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(MainFrm->windowTitle(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
+    const int maxExtent = LayoutNumbers::maxExtent;
+    for (FramedForm *w : framedWindows()) {
+        QCOMPARE(w->outerWidth(), LayoutNumbers::windowWidth(layout[0].toInt()));
+        QCOMPARE(w->outerHeight(), LayoutNumbers::extent(layout[1].toInt()));
+        QVERIFY(w->Image3->width() <= maxExtent && w->Image3->height() <= maxExtent);
+        QVERIFY(w->Image1->width() <= maxExtent && w->Image2->width() <= maxExtent);
+        for (int k = 1; k <= 5; ++k) {
+            if (!w->hotSpot(k))
+                continue;
+            const QRect r = w->hotSpot(k)->geometry();
+            QVERIFY2(r.width() >= 0 && r.width() <= maxExtent && r.height() <= maxExtent,
+                     qPrintable(w->objectName()));
+            QVERIFY(qAbs(r.left()) <= maxExtent && qAbs(r.top()) <= maxExtent);
+        }
+    }
+    QVERIFY(IntroFrm->outerWidth() <= maxExtent && IntroFrm->outerHeight() <= maxExtent);
+    QCOMPARE(WorkTxtFrm->textPaneWidth(), LayoutNumbers::textPaneWidth(WorkTxtFrm->outerWidth()));
+    QVERIFY(MainFrm->isVisible());
+    if (buttonsInView) {
+        // Centred, a window larger than the screen starts beyond its corner;
+        // brought back, its buttons work.
+        MainFrm->move(0, 0);
+        QTest::mouseMove(MainFrm->Image3, QPoint(300, 40));
+        QVERIFY(MainFrm->m1->isHidden());
+        QTest::mouseMove(MainFrm->m11, QPoint(5, 5));
+        QVERIFY(MainFrm->m1->isVisible());
+    }
 }
 
 void TestSkin::panelsAndFrames()
