@@ -39,10 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const WavFormat &f = info->format;
     FUZZ_CHECK(f.sampleRate >= 1 && f.sampleRate <= 384000);
     FUZZ_CHECK(f.channels >= 1 && f.channels <= 8);
-    FUZZ_CHECK(f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32);
-    FUZZ_CHECK(f.blockAlign() > 0 && f.byteRate() > 0);
     FUZZ_CHECK(info->dataOffset >= 12 && info->dataSize >= 0);
     FUZZ_CHECK(info->dataOffset + info->dataSize <= bytes.size());
+    FUZZ_CHECK(info->durationMs() >= 0);
+    // Compressed sounds go to the sound library as they are; only plain
+    // samples are counted and converted here.
+    if (f.formatTag != WavFormat::Pcm && f.formatTag != WavFormat::Float) {
+        FUZZ_CHECK(f.bitsPerSample >= 0 && f.bitsPerSample <= 64);
+        return 0;
+    }
+    if (f.formatTag == WavFormat::Pcm)
+        FUZZ_CHECK(f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32);
+    else
+        FUZZ_CHECK(f.bitsPerSample == 16 || f.bitsPerSample == 32 || f.bitsPerSample == 64);
+    FUZZ_CHECK(f.blockAlign() > 0 && f.byteRate() > 0);
     FUZZ_CHECK(info->dataSize % f.blockAlign() == 0);
     const qint64 duration = info->durationMs();
     FUZZ_CHECK(duration >= 0);
