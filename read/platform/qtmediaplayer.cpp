@@ -79,7 +79,6 @@ QtMediaPlayer::QtMediaPlayer(QObject *parent)
     : MediaPlayer(parent)
     , m_player(new QMediaPlayer(this))
     , m_output(new QAudioOutput(this))
-    , m_window(new WavWindowDevice(this))
 {
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::mediaStatusChanged);
@@ -169,7 +168,14 @@ void QtMediaPlayer::releaseSource()
     m_player->setSource(QUrl());
     m_releasing = false;
     m_loaded = false;
-    m_window->close();
+    // Each play gets a stream of its own: the sound let go may still take a
+    // read it had asked for, and from a stream used again it would take the
+    // next play's header, which then no longer looks like a WAV.
+    if (m_window) {
+        m_window->close();
+        m_window->deleteLater();
+        m_window = nullptr;
+    }
 }
 
 bool QtMediaPlayer::loadSlice()
@@ -180,6 +186,7 @@ bool QtMediaPlayer::loadSlice()
     const qint64 total = m_edited ? m_data.size() : m_wav->dataSize;
     const qint64 from = std::min(format.msToBytes(m_playFrom), total);
     releaseSource();
+    m_window = new WavWindowDevice(this);
     const bool opened = m_edited
         ? m_window->openMemory(m_data, format, from)
         : m_window->openFile(m_path, format, m_wav->dataOffset + from, total - from);

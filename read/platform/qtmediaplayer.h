@@ -68,7 +68,7 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
-    WavWindowDevice *m_window = nullptr;   // the WAV sound handed to Qt
+    WavWindowDevice *m_window = nullptr;   // the WAV sound handed to Qt for the present play
     Mode m_mode = NotOpen;
     QString m_path;                 // the opened file, resolved
     std::optional<WavInfo> m_wav;   // its header, when it is a WAV file

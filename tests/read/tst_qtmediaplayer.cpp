@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QMediaPlayer>
+#include <QPointer>
 #include <QtTest>
 
 #include <cmath>
@@ -104,6 +106,7 @@ private slots:
     void pauseHoldsAndResumes();
     void seekLeavesStoppedAndPlaysFromThere();
     void playFromTheMiddleOfALongSound();
+    void everyPlayHasAStreamOfItsOwn();
     void recordsIntoEmptyFile_data();
     void recordsIntoEmptyFile();
     void recordingKeepsWhatCameBefore();
@@ -231,6 +234,33 @@ void TestQtMediaPlayer::seekLeavesStoppedAndPlaysFromThere()
     QCOMPARE(player.Position(), 6000);
     player.setPosition(-5);
     QCOMPARE(player.Position(), 0);
+}
+
+// The sound let go may still take a read it had asked for; from a stream
+// opened again for the next play it would take that play's header, and the
+// next play would then fail to load now and then on a busy machine.
+void TestQtMediaPlayer::everyPlayHasAStreamOfItsOwn()
+{
+    QtMediaPlayer player;
+    player.FileName = writeWav(QStringLiteral("tone.wav"), tone(3000, 440));
+    player.Open();
+    auto *qt = player.findChild<QMediaPlayer *>();
+    QVERIFY(qt);
+    QPointer<const QIODevice> previous;
+    for (int from : {0, 1000, 500}) {
+        player.setPosition(from);
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() > from + 100, Timeout);
+        const QIODevice *stream = qt->sourceDevice();
+        QVERIFY(stream && stream->isOpen());
+        // The last play's stream is closed and gone, or on its way out.
+        if (previous) {
+            QVERIFY(previous.data() != stream);
+            QVERIFY(!previous->isOpen());
+        }
+        previous = stream;
+    }
+    player.Stop();
 }
 
 void TestQtMediaPlayer::playFromTheMiddleOfALongSound()
