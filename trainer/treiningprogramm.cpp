@@ -25,18 +25,6 @@
 #include <QUrl>
 
 namespace {
-// Qt's PulseAudio capture answers each read callback with a queued call that
-// asks the stream how much it holds; one still queued when the stream closes
-// (the source's destructor runs pending events) aborts inside libpulse.
-// Corking first waits out the callbacks in flight, and their calls run while
-// the stream is still open.
-void stopCapture(QAudioSource *source)
-{
-    source->suspend();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    source->stop();
-}
-
 const QString errorTitle = QStringLiteral("Ошибка");
 
 // The WAV file of each answer stage; empty for a preparation stage.
@@ -128,8 +116,6 @@ TreiningProgramm::~TreiningProgramm()
     audioStream = nullptr;
     // Ended while the window is whole: closing the capture runs pending
     // events, which must not reach widgets already half destroyed.
-    if (audioInput)
-        stopCapture(audioInput);
     delete audioInput;
     audioInput = nullptr;
     delete m_playback;
@@ -437,7 +423,7 @@ void TreiningProgramm::setAudioStream(QIODevice *stream, const QAudioFormat &for
         disconnect(audioStream, nullptr, this, nullptr);
     audioStream = nullptr;
     if (audioInput) {
-        stopCapture(audioInput);
+        audioInput->stop();
         delete audioInput;
         audioInput = nullptr;
     }
