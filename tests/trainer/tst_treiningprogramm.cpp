@@ -506,15 +506,6 @@ void tst_TreiningProgramm::loadVariant()
     const QDateTime stamp = QDateTime::fromString(folder.mid(prefix.size()).chopped(1), "yyyy-MM-dd_hh-mm-ss");
     QVERIFY(stamp.isValid());
     QVERIFY(stamp >= before && stamp <= after);
-
-    // A loaded stage page for a look by eye; only when asked for.
-    const QString shots = qEnvironmentVariable("TRAINER_SHOTS");
-    if (!shots.isEmpty()) {
-        w->show();
-        w->ui->stackedWidget->setCurrentIndex(4);
-        QCoreApplication::processEvents();
-        QVERIFY(w->grab().save(QString("%1/trainer-loaded-%2.png").arg(shots, ext)));
-    }
 }
 
 void tst_TreiningProgramm::seventhPictureFails()

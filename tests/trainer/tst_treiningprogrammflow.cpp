@@ -903,10 +903,6 @@ void tst_TreiningProgrammFlow::wholeAttempt()
     press(w->ui->pbCheck21);
     QVERIFY(w->playback());
     QTRY_COMPARE_WITH_TIMEOUT(w->playback()->status(), QSoundEffect::Ready, 20000);
-
-    const QString shots = qEnvironmentVariable("TRAINER_SHOTS");
-    if (!shots.isEmpty())
-        QVERIFY(w->grab().save(shots + "/trainer-results.png"));
 }
 
 // Closed two seconds into the first answer: "Task1.wav" holds those two
