@@ -105,11 +105,6 @@ QPixmap loadPicture(const QString &name)
     return QPixmap::fromImage(image);
 }
 
-int textPaneWidth(int windowWidth)
-{
-    return LayoutNumbers::textPaneWidth(windowWidth);
-}
-
 void applyWindowSizes(const LessonTable &layout)
 {
     for (FramedForm *w : framedWindows()) {
@@ -119,7 +114,7 @@ void applyWindowSizes(const LessonTable &layout)
         w->setOuterHeight(extent(layout, 1));
     }
     if (WorkTxtFrm)
-        WorkTxtFrm->setTextPaneWidth(textPaneWidth(WorkTxtFrm->outerWidth()));
+        WorkTxtFrm->setTextPaneWidth(LayoutNumbers::textPaneWidth(WorkTxtFrm->outerWidth()));
     if (IntroFrm) {
         IntroFrm->setOuterWidth(extent(layout, 50));
         IntroFrm->setOuterHeight(extent(layout, 51));

@@ -30,8 +30,4 @@ void applySkin(const LessonTable &layout);
 // Start-up step 9: places and sizes of every image button.
 void applyButtonPlaces(const LessonTable &layout);
 
-// The translation window's text pane width for a window of the given outer
-// width (never below 0).
-int textPaneWidth(int windowWidth);
-
 } // namespace Skin

@@ -146,7 +146,7 @@ void TestSkin::textPaneWidth()
 {
     QFETCH(int, line0);
     QFETCH(int, pane);
-    QCOMPARE(Skin::textPaneWidth(line0 + 6), pane);
+    QCOMPARE(LayoutNumbers::textPaneWidth(line0 + 6), pane);
     m_course->setLine(QStringLiteral("main.dsg"), 0, QString::number(line0));
     startUp();
     QCOMPARE(WorkTxtFrm->textPaneWidth(), pane);
