@@ -2,7 +2,7 @@
 
 #include "courseerror.h"
 #include "coursepath.h"
-#include "wavwindowdevice.h"
+#include "wavfeed.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -168,14 +168,8 @@ void QtMediaPlayer::releaseSource()
     m_player->setSource(QUrl());
     m_releasing = false;
     m_loaded = false;
-    // Each play gets a stream of its own: the sound let go may still take a
-    // read it had asked for, and from a stream used again it would take the
-    // next play's header, which then no longer looks like a WAV.
-    if (m_window) {
-        m_window->close();
-        m_window->deleteLater();
-        m_window = nullptr;
-    }
+    // The pipeline has stopped reading: the feed's pipe can go.
+    m_feed.reset();
 }
 
 bool QtMediaPlayer::loadSlice()
@@ -186,14 +180,22 @@ bool QtMediaPlayer::loadSlice()
     const qint64 total = m_edited ? m_data.size() : m_wav->dataSize;
     const qint64 from = std::min(format.msToBytes(m_playFrom), total);
     releaseSource();
-    m_window = new WavWindowDevice(this);
+    m_feed = std::make_unique<WavFeed>();
     const bool opened = m_edited
-        ? m_window->openMemory(m_data, format, from)
-        : m_window->openFile(m_path, format, m_wav->dataOffset + from, total - from);
-    if (!opened)
+        ? m_feed->openMemory(m_data, format, from)
+        : m_feed->openFile(m_path, format, m_wav->dataOffset + from, total - from);
+    if (!opened) {
+        m_feed.reset();
         return false;
-    m_sliceFrom = format.bytesToMs(from);
-    m_player->setSourceDevice(m_window, QUrl(QStringLiteral("sound.wav")));
+    }
+    // The slice starts on the frame that holds m_playFrom.
+    m_sliceFrom = from < total ? m_playFrom : format.bytesToMs(total);
+    m_player->setSource(m_feed->url());
+    // Straight on to playing: a sound held ready until the GUI thread gets
+    // round to starting it starts with its clock behind, and skips. Its
+    // position counts once Qt reports it loaded: until then Qt may still
+    // give the last sound's.
+    m_player->play();
     return true;
 }
 
@@ -257,7 +259,7 @@ void QtMediaPlayer::startPlayer()
     m_seekTries = 0;
     // Only a sound that is not plain WAV is ever seeked. GStreamer ignores a
     // seek before its pipeline runs, so it waits for the first position report.
-    m_seekPending = std::abs(playerPositionMs() - m_playFrom) > 20;
+    m_seekPending = !m_feed && std::abs(playerPositionMs() - m_playFrom) > 20;
     m_player->play();
 }
 

@@ -6,12 +6,13 @@
 #include <QByteArray>
 #include <QMediaPlayer>
 
+#include <memory>
 #include <optional>
 
 class QAudioOutput;
 class QAudioSource;
 class QBuffer;
-class WavWindowDevice;
+class WavFeed;
 
 // The media player over Qt Multimedia: plays sound files, records from the
 // default input device into the opened WAV file.
@@ -68,7 +69,7 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
-    WavWindowDevice *m_window = nullptr;   // the WAV sound handed to Qt for the present play
+    std::unique_ptr<WavFeed> m_feed;   // the WAV sound handed to Qt for the present play
     Mode m_mode = NotOpen;
     QString m_path;                 // the opened file, resolved
     std::optional<WavInfo> m_wav;   // its header, when it is a WAV file

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QMediaPlayer>
 #include <QPointer>
@@ -106,7 +107,7 @@ private slots:
     void pauseHoldsAndResumes();
     void seekLeavesStoppedAndPlaysFromThere();
     void playFromTheMiddleOfALongSound();
-    void everyPlayHasAStreamOfItsOwn();
+    void everyPlayStartsOnABusyGuiThread();
     void recordsIntoEmptyFile_data();
     void recordsIntoEmptyFile();
     void recordingKeepsWhatCameBefore();
@@ -236,30 +237,39 @@ void TestQtMediaPlayer::seekLeavesStoppedAndPlaysFromThere()
     QCOMPARE(player.Position(), 0);
 }
 
-// The sound let go may still take a read it had asked for; from a stream
-// opened again for the next play it would take that play's header, and the
-// next play would then fail to load now and then on a busy machine.
-void TestQtMediaPlayer::everyPlayHasAStreamOfItsOwn()
+// Holds up every queued call the GUI thread runs, as a busy machine does.
+class SlowQueuedCalls : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            QThread::msleep(3);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The sound reaches the pipeline without waiting on the GUI thread: when the
+// pipeline's requests for data were served there, a late answer to one it had
+// given up on could land in the next, and the play then failed to load.
+void TestQtMediaPlayer::everyPlayStartsOnABusyGuiThread()
 {
     QtMediaPlayer player;
     player.FileName = writeWav(QStringLiteral("tone.wav"), tone(3000, 440));
     player.Open();
-    auto *qt = player.findChild<QMediaPlayer *>();
-    QVERIFY(qt);
-    QPointer<const QIODevice> previous;
-    for (int from : {0, 1000, 500}) {
-        player.setPosition(from);
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() > from + 100, Timeout);
-        const QIODevice *stream = qt->sourceDevice();
-        QVERIFY(stream && stream->isOpen());
-        // The last play's stream is closed and gone, or on its way out.
-        if (previous) {
-            QVERIFY(previous.data() != stream);
-            QVERIFY(!previous->isOpen());
+    SlowQueuedCalls slow;
+    qApp->installEventFilter(&slow);
+    for (int round = 0; round < 4; ++round) {
+        for (int from : {0, 1000, 500}) {
+            player.setPosition(from);
+            player.Play();
+            QTRY_VERIFY2_WITH_TIMEOUT(player.Position() > from + 100,
+                                      qPrintable(QStringLiteral("round %1, from %2 ms: mode %3, at %4 ms")
+                                                     .arg(round).arg(from).arg(player.mode()).arg(player.Position())),
+                                      Timeout);
         }
-        previous = stream;
     }
+    qApp->removeEventFilter(&slow);
     player.Stop();
 }
 
@@ -308,11 +318,12 @@ void TestQtMediaPlayer::playFromTheMiddleOfALongSound()
     QVERIFY(player.Position() >= startMs);
     const int checked = f.sampleRate / 2;
     QTRY_VERIFY_WITH_TIMEOUT((hear(), firstCountedFrame(heard, checked) >= 0), Timeout);
+    // The position follows once Qt has seen the sound start.
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() > startMs, Timeout);
     player.Stop();
     listener.kill();
     listener.waitForFinished(Timeout);
     QCOMPARE(firstCountedFrame(heard, checked), startFrame);
-    QVERIFY(player.Position() > startMs);
 }
 
 void TestQtMediaPlayer::recordsIntoEmptyFile_data()
