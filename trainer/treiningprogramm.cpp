@@ -24,6 +24,8 @@
 #include <QTimerEvent>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 const QString errorTitle = QStringLiteral("Ошибка");
 
@@ -116,8 +118,7 @@ TreiningProgramm::~TreiningProgramm()
     audioStream = nullptr;
     // Ended while the window is whole: closing the capture runs pending
     // events, which must not reach widgets already half destroyed.
-    delete audioInput;
-    audioInput = nullptr;
+    stopCapture();
     delete m_playback;
     delete ui;
 }
@@ -417,16 +418,24 @@ void TreiningProgramm::startAudioInput()
         connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
 }
 
+void TreiningProgramm::stopCapture()
+{
+    // Stopped before it is destroyed: Qt's capture runs pending events in its
+    // destructor, and a read it queued for itself must find it stopped, not
+    // its stream closed (libpulse aborts on that). Taken out of audioInput
+    // first, so nothing run meanwhile reads from it.
+    if (QAudioSource *source = std::exchange(audioInput, nullptr)) {
+        source->stop();
+        delete source;
+    }
+}
+
 void TreiningProgramm::setAudioStream(QIODevice *stream, const QAudioFormat &format)
 {
     if (audioStream)
         disconnect(audioStream, nullptr, this, nullptr);
     audioStream = nullptr;
-    if (audioInput) {
-        audioInput->stop();
-        delete audioInput;
-        audioInput = nullptr;
-    }
+    stopCapture();
     useCaptureFormat(format);
     audioStream = stream;
     if (audioStream)

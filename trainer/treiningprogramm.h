@@ -63,6 +63,7 @@ public:
     static QString formatTime(int seconds);
 
     void startAudioInput();
+    void stopCapture();
     // Writes the recording buffer as a WAV file and empties the buffer. A
     // recording that cannot be written is kept, and once the running handler
     // is done the student may try again (one question at a time).

@@ -165,6 +165,7 @@ private slots:
     void openResultsFolder();
     void wholeAttempt();
     void closeTwoSecondsIntoAnswer();
+    void closeWithCapturedSoundUnread();
 
 private:
     // A window past the variant's loading, on the microphone page. times: the
@@ -938,6 +939,21 @@ void tst_TreiningProgrammFlow::closeTwoSecondsIntoAnswer()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(QDir(w->resultsFolder).entryList(QDir::Files), QStringList{"Task1.wav"});
     QVERIFY(m_messages.isEmpty());
+}
+
+// Qt's capture leaves what a read did not take to a queued call of its own,
+// and runs pending events while it is destroyed: the call must find the
+// capture stopped, not a stream already closed (an abort inside libpulse).
+void tst_TreiningProgrammFlow::closeWithCapturedSoundUnread()
+{
+    if (QMediaDevices::defaultAudioInput().isNull())
+        QFAIL("no audio input: run with the sound server");
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    QVERIFY(w->audioStream);
+    char frame[4];
+    QTRY_COMPARE_WITH_TIMEOUT(w->audioStream->read(frame, sizeof frame), qint64(sizeof frame), 30000);
+    w.reset();
 }
 
 QTEST_MAIN(tst_TreiningProgrammFlow)
