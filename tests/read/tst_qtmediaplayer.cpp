@@ -258,7 +258,7 @@ void TestQtMediaPlayer::everyPlayStartsOnABusyGuiThread()
     player.FileName = writeWav(QStringLiteral("tone.wav"), tone(3000, 440));
     player.Open();
     SlowQueuedCalls slow;
-    qApp->installEventFilter(&slow);
+    QCoreApplication::instance()->installEventFilter(&slow);
     for (int round = 0; round < 4; ++round) {
         for (int from : {0, 1000, 500}) {
             player.setPosition(from);
@@ -269,7 +269,7 @@ void TestQtMediaPlayer::everyPlayStartsOnABusyGuiThread()
                                       Timeout);
         }
     }
-    qApp->removeEventFilter(&slow);
+    QCoreApplication::instance()->removeEventFilter(&slow);
     player.Stop();
 }
 
