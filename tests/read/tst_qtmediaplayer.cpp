@@ -259,6 +259,8 @@ void TestQtMediaPlayer::everyPlayStartsOnABusyGuiThread()
     player.Open();
     SlowQueuedCalls slow;
     QCoreApplication::instance()->installEventFilter(&slow);
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    qsizetype filesWhilePlaying = -1;
     for (int round = 0; round < 4; ++round) {
         for (int from : {0, 1000, 500}) {
             player.setPosition(from);
@@ -267,6 +269,10 @@ void TestQtMediaPlayer::everyPlayStartsOnABusyGuiThread()
                                       qPrintable(QStringLiteral("round %1, from %2 ms: mode %3, at %4 ms")
                                                      .arg(round).arg(from).arg(player.mode()).arg(player.Position())),
                                       Timeout);
+            // Each play's pipe and file go with it.
+            if (filesWhilePlaying < 0)
+                filesWhilePlaying = openFiles();
+            QCOMPARE(openFiles(), filesWhilePlaying);
         }
     }
     QCoreApplication::instance()->removeEventFilter(&slow);
