@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
-#include <QMediaPlayer>
-#include <QPointer>
 #include <QtTest>
 
 #include <cmath>
