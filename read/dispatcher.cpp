@@ -5,6 +5,7 @@
 #include "coursetext.h"
 #include "main.h"
 #include "mediaplayer.h"
+#include "messages.h"
 #include "multi.h"
 #include "pagecontrol.h"
 #include "platform.h"
@@ -16,7 +17,6 @@
 #include "worktxt.h"
 
 #include <QHash>
-#include <QMessageBox>
 #include <QSlider>
 #include <QTimer>
 #include <cmath>
@@ -26,12 +26,6 @@ namespace {
 Dispatcher::ShowHook &showHook()
 {
     static Dispatcher::ShowHook hook;
-    return hook;
-}
-
-Dispatcher::MessageHook &messageHook()
-{
-    static Dispatcher::MessageHook hook;
     return hook;
 }
 
@@ -45,10 +39,7 @@ void showModal(QDialog *window)
 
 void showMessage(const QString &text)
 {
-    if (messageHook())
-        messageHook()(text);
-    else
-        QMessageBox::information(nullptr, applicationTitle(), text);
+    Platform::current().messages().show(Messages::Kind::Notice, applicationTitle(), text);
 }
 
 // Sets a track bar's maximum the way the course's track bar does: a maximum
@@ -78,7 +69,6 @@ void startCountdown(Window *w, const QString &limitText)
 
 namespace Dispatcher {
 void setShowHook(ShowHook hook) { showHook() = std::move(hook); }
-void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
 } // namespace Dispatcher
 
 std::optional<TLessonType> lessonTypeFromCode(const QString &code)

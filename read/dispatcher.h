@@ -14,11 +14,6 @@ namespace Dispatcher {
 using ShowHook = std::function<void(QDialog *window)>;
 void setShowHook(ShowHook hook);
 
-// Shows a plain message ("Sound file empty."); the default is a message box
-// captioned with the application's title.
-using MessageHook = std::function<void(const QString &text)>;
-void setMessageHook(MessageHook hook);
-
 } // namespace Dispatcher
 
 // The lesson types a catalogue row's code selects; the code is compared as

@@ -5,12 +5,12 @@
 #include "courseerror.h"
 #include "dispatcher.h"
 #include "main.h"
+#include "messages.h"
 #include "pagecontrol.h"
 #include "platform.h"
 #include "shell.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QSaveFile>
@@ -70,10 +70,6 @@ TMultiFrm::TMultiFrm(QWidget *parent) : FramedForm(parent)
     connect(m44, &HotSpot::clicked, this, [this] { runHandler([this] { m44Click(); }); });
     connect(m55, &HotSpot::clicked, this, [this] { runHandler([this] { m55Click(); }); });
 
-    messageBox = [](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-        box.exec();
-    };
     saveDialog = [this](const QString &offered) { return runSaveDialog(offered); };
 }
 
@@ -88,6 +84,11 @@ void TMultiFrm::setVisible(bool visible)
         move(MainFrm->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     FramedForm::setVisible(visible);
+}
+
+void TMultiFrm::messageBox(const QString &title, const QString &text)
+{
+    Platform::current().messages().show(Messages::Kind::Box, title, text);
 }
 
 void TMultiFrm::m11Click()

@@ -35,8 +35,6 @@ public:
     // The file name the save dialog offers next (the one chosen last).
     QString saveFileName() const { return m_saveFileName; }
 
-    // Shows a message box with one OK button; replaced by tests.
-    std::function<void(const QString &title, const QString &text)> messageBox;
     // Asks for the free-text target file, offering `offered`; returns the
     // chosen path or empty when cancelled. Replaced by tests.
     std::function<QString(const QString &offered)> saveDialog;
@@ -60,6 +58,7 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    void messageBox(const QString &title, const QString &text);
     void check(bool timeOut);
     void finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeOut);
     void finishFreeText(const QString &markup);

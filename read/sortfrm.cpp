@@ -3,13 +3,13 @@
 #include "application.h"
 #include "dispatcher.h"
 #include "main.h"
+#include "messages.h"
 #include "platform.h"
 #include "shell.h"
 #include "sortexercise.h"
 
 #include <QDrag>
 #include <QDropEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
 #include <QResizeEvent>
@@ -147,10 +147,6 @@ TfrmSort::TfrmSort(QWidget *parent) : FramedForm(parent)
     connect(m44, &HotSpot::clicked, this, [this] { runHandler([this] { m44Click(); }); });
     connect(m55, &HotSpot::clicked, this, [this] { runHandler([this] { m55Click(); }); });
 
-    messageBox = [this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
-        box.exec();
-    };
     FormResize();
 }
 
@@ -178,6 +174,11 @@ void TfrmSort::FormResize()
     ListBox2->setGeometry(w - third, 0, third, h);
     Shape2->setGeometry(w - third - 1, 0, 1, h);
     ListBox3->setGeometry(third + 1, 0, qMax(0, w - 2 * third - 2), h);
+}
+
+void TfrmSort::messageBox(const QString &title, const QString &text)
+{
+    Platform::current().messages().show(Messages::Kind::Box, title, text, this);
 }
 
 void TfrmSort::m11Click()

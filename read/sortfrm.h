@@ -74,9 +74,6 @@ public:
     // The learner's errors for the lists as they stand.
     int errorCount() const;
 
-    // Shows a message box with one OK button; replaced by tests.
-    std::function<void(const QString &title, const QString &text)> messageBox;
-
     // Hiding the window in any way stops the countdown.
     void setVisible(bool visible) override;
 
@@ -84,6 +81,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void messageBox(const QString &title, const QString &text);
     bool ListBoxDragOver(QListWidget *target, QObject *source) const;
     void ListBoxDragDrop(QListWidget *target, QObject *source);
 };

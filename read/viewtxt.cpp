@@ -7,6 +7,7 @@
 #include "dispatcher.h"
 #include "main.h"
 #include "mediaplayer.h"
+#include "messages.h"
 #include "pagecontrol.h"
 #include "pagehighlighter.h"
 #include "platform.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QSlider>
 #include <QTimer>
@@ -176,12 +176,7 @@ PageDocument &TViewTxtFrm::doc() const
 
 void TViewTxtFrm::showMessageBox(const QString &title, const QString &text)
 {
-    if (messageHook) {
-        messageHook(title, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-    box.exec();
+    Platform::current().messages().show(Messages::Kind::Box, title, text);
 }
 
 bool TViewTxtFrm::SaveDialog1Execute()

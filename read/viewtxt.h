@@ -62,9 +62,7 @@ public:
     std::function<QString(const QString &proposed)> saveDialogHook;
     bool SaveDialog1Execute();
 
-    // Every message box of the window goes through here; when the hook is set
-    // it receives the box instead of the learner.
-    std::function<void(const QString &title, const QString &text)> messageHook;
+    // Every message box of the window goes through here.
     void showMessageBox(const QString &title, const QString &text);
 
     // Handlers. They may raise CourseError; the connections to the controls run

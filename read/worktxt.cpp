@@ -180,15 +180,7 @@ void TWorkTxtFrm::done(int result)
 
 void TWorkTxtFrm::handle(const std::function<void()> &handler)
 {
-    runHandler([&] {
-        try {
-            handler();
-        } catch (const CourseError &e) {
-            if (!messageHook)
-                throw;
-            messageHook(applicationTitle(), e.message());
-        }
-    });
+    runHandler(handler);
 }
 
 // --- Pages ---------------------------------------------------------------

@@ -71,10 +71,6 @@ public:
     // read raises CourseError and leaves both images as they were.
     void LoadUnitButtonPictures(int state);
 
-    // Failures of the handlers are shown through here; when the hook is set it
-    // receives them instead of the application's error box.
-    std::function<void(const QString &title, const QString &text)> messageHook;
-
     // Handlers. They may raise CourseError; the connections to the controls run
     // them through runHandler. Timer1Timer stops Timer1 before a failure leaves.
     void CppWebBrowser1DocumentComplete();

@@ -27,16 +27,15 @@ private:
 
     QTemporaryDir m_dir;
     QString m_oldDir;
-    QStringList m_messages;
+    FakePlatform *m_platform = nullptr;
+    QStringList messages() const { return m_platform->fakeMessages.texts(Messages::Kind::Error); }
 };
 
 void TestIntroFrm::init()
 {
     m_oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    m_messages.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_messages.append(text); });
-    FakePlatform::install();
+    m_platform = &FakePlatform::install();
     IntroFrm = new TIntroFrm;
     QVERIFY(player());
 }
@@ -45,7 +44,6 @@ void TestIntroFrm::cleanup()
 {
     delete IntroFrm;
     IntroFrm = nullptr;
-    setExceptionHook({});
     QDir::setCurrent(m_oldDir);
 }
 
@@ -71,7 +69,7 @@ void TestIntroFrm::closes()
     const QString sound = QDir::currentPath() + QStringLiteral("\\data\\intro.wav");
     QCOMPARE(player()->FileName, sound);
     // A sound that cannot be opened is reported once; the splash stays.
-    QCOMPARE(m_messages.size(), withSound ? 0 : 1);
+    QCOMPARE(messages().size(), withSound ? 0 : 1);
     QCOMPARE(player()->mode(), withSound ? FakeMediaPlayer::Playing : FakeMediaPlayer::NotOpen);
 
     if (byClick) {
@@ -87,7 +85,7 @@ void TestIntroFrm::closes()
     QVERIFY(!IntroFrm->Timer1->isActive());
     const QStringList played{"Open " + sound, "Play", "Stop"};
     QCOMPARE(player()->log, withSound ? played : QStringList());
-    QCOMPARE(m_messages.size(), withSound ? 0 : 1);
+    QCOMPARE(messages().size(), withSound ? 0 : 1);
 }
 
 void TestIntroFrm::timerRunsOnlyWhileShown()

@@ -75,15 +75,14 @@ private:
 
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
-    QStringList m_messages;
+    FakePlatform *m_platform = nullptr;
+    QStringList messages() const { return m_platform->fakeMessages.texts(Messages::Kind::Error); }
 };
 
 void TestSkin::init()
 {
     m_oldDir = QDir::currentPath();
-    m_messages.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_messages.append(text); });
-    FakePlatform::install();
+    m_platform = &FakePlatform::install();
     m_course = new CourseCopy;
     openCourseWindows(*m_course);
 }
@@ -124,7 +123,7 @@ void TestSkin::windowSizes()
     layout[51] = QString::number(line51);
     m_course->writeLines(QStringLiteral("main.dsg"), layout);
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     for (FramedForm *w : framedWindows()) {
         QCOMPARE(w->outerWidth(), line0 + 6);
         QCOMPARE(w->outerHeight(), line1);
@@ -181,7 +180,7 @@ void TestSkin::extremeNumbers()
         layout[i] = QString::number(value);
     m_course->writeLines(QStringLiteral("main.dsg"), layout);
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(MainFrm->windowTitle(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
     const int maxExtent = LayoutNumbers::maxExtent;
     for (FramedForm *w : framedWindows()) {
@@ -216,7 +215,7 @@ void TestSkin::panelsAndFrames()
 {
     const QStringList layout = m_course->lines(QStringLiteral("main.dsg"));
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     for (FramedForm *w : framedWindows()) {
         QVERIFY2(!w->Image3->picture().isNull(), qPrintable(w->objectName()));
         QVERIFY(!w->Image4->picture().isNull());
@@ -274,7 +273,7 @@ void TestSkin::unreadLinesIgnored()
     m_course->setLine(QStringLiteral("main.dsg"), 2, QStringLiteral("not a number"));
     m_course->setLine(QStringLiteral("main.dsg"), 5, QString());
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(MainFrm->windowTitle(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
 }
 
@@ -295,7 +294,7 @@ void TestSkin::shortLayoutStopsAfterSplash()
     clickSplash.start(0);
     startUp();
     QVERIFY(splashShown);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("List index out of bounds (59)")});
+    QCOMPARE(messages(), QStringList{QStringLiteral("List index out of bounds (59)")});
     // Every button before the loop button was placed; the title step never ran.
     QCOMPARE(MainFrm->m11->geometry(), rectFromLayout(layout, 10));
     QCOMPARE(ViewTxtFrm->m55->geometry(), rectFromLayout(layout, 52));
@@ -310,7 +309,7 @@ void TestSkin::missingBottomPicture()
     for (FramedForm *w : unskinned)
         designedBottom.append(w->Panel2->height());
     startUp();
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot open file gdata\\bot3.jpg")});
+    QCOMPARE(messages(), QStringList{QStringLiteral("Cannot open file gdata\\bot3.jpg")});
     QVERIFY(!ViewFrm->Image3->picture().isNull());
     QVERIFY(!ViewFrm->Image4->picture().isNull());
     QCOMPARE(ViewFrm->Panel2->height(), m_course->lines(QStringLiteral("main.dsg")).at(7).toInt());
@@ -350,7 +349,7 @@ void TestSkin::badPicture()
     QFETCH(QString, message);
     m_course->writeBytes(file, bytes);
     startUp();
-    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(messages(), QStringList{message});
     QCOMPARE(MainFrm->windowTitle(), QStringLiteral("MainFrm"));
 }
 

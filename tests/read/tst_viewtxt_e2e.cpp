@@ -5,6 +5,7 @@
 #include "coursefiles.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
+#include "recordingplatform.h"
 #include "viewtxt.h"
 #include "wavfile.h"
 
@@ -38,15 +39,15 @@ private:
 
     std::unique_ptr<CourseCopy> course;
     std::unique_ptr<TViewTxtFrm> w;
-    QStringList boxes;
+    RecordingPlatform *platform = nullptr;
+    QStringList boxes() const { return platform->fakeMessages.titledTexts(Messages::Kind::Box); }
 };
 
 void TestViewTxtE2E::init()
 {
     course = std::make_unique<CourseCopy>();
+    platform = &RecordingPlatform::install();
     w = std::make_unique<TViewTxtFrm>();
-    boxes.clear();
-    w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
     w->saveDialogHook = [](const QString &) { return QString(); };
     w->BaseDir = course->path;
 }
@@ -99,7 +100,7 @@ void TestViewTxtE2E::listenToLesson()
     QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 4 * Timeout);
     QCOMPARE(w->CurrentLine, 1);
     QTRY_COMPARE_WITH_TIMEOUT(watch.seen, (QStringList{"t1", "t2", "t3", "t4", "t5", "t1"}), Timeout);
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
     QVERIFY(w->TrackBar1->isEnabled());
 }
 
@@ -118,7 +119,7 @@ void TestViewTxtE2E::recordAlong()
     QCOMPARE(w->RecordingSaved, 1);
     QTest::mouseClick(w->m55, Qt::LeftButton);   // Exit
     QVERIFY(!w->isVisible());
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
 
     QFile marks(course->file("data/umarks.txt"));
     QVERIFY(marks.open(QIODevice::ReadOnly));

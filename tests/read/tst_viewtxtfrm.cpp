@@ -46,10 +46,11 @@ struct Lesson
     FakePlatform &platform = FakePlatform::install();
     QTemporaryDir dir;
     TViewTxtFrm *w = nullptr;
-    QStringList boxes;            // "title|text"
     QStringList dialogProposals;  // the file each save dialog proposed
     QString dialogAnswer;         // what the learner picks; empty = Cancel
-    QStringList errors;           // the application's error box
+    // "title|text" of the window's boxes; the application's error box.
+    QStringList boxes() const { return platform.fakeMessages.titledTexts(Messages::Kind::Box); }
+    QStringList errors() const { return platform.fakeMessages.texts(Messages::Kind::Error); }
 
     Lesson()
     {
@@ -60,24 +61,22 @@ struct Lesson
         MainFrm->BaseDir = dir.path();
         MainFrm->BasePath = dir.path() + "\\";
         w->BaseDir = dir.path();
-        w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
         w->saveDialogHook = [this](const QString &proposed) {
             dialogProposals << proposed;
             return dialogAnswer;
         };
-        setExceptionHook([this](const QString &, const QString &text) { errors << text; });
         // The window is set up but not run modally; tests drive it.
         Dispatcher::setShowHook([](QDialog *) {});
         MainFrm->TreeView1->setCurrentItem(new QTreeWidgetItem(MainFrm->TreeView1, {"Lesson"}));
     }
     ~Lesson()
     {
+        platform.fakeMessages.whileShown = {};
         // Close without the window's own saving: the hidden window ignores reject.
         w->Timer1->stop();
         w->Timer2->stop();
         destroyCourseWindows();
         Dispatcher::setShowHook({});
-        setExceptionHook({});
     }
 
     FakeMediaPlayer *player1() const { return static_cast<FakeMediaPlayer *>(w->MediaPlayer1); }
@@ -275,7 +274,7 @@ void TestViewTxtFrm::advance()
             QCOMPARE(l.w->TrackBar1->value(), sentence[i] - 1);
     }
     QCOMPARE(l.w->UserMarks, userMarks);
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
     if (userMarks.size() == marks.size()) {
         // The lesson ended in the tick that passed the last mark.
         QVERIFY(!l.w->Timer1->isActive());
@@ -363,7 +362,7 @@ void TestViewTxtFrm::playPauseContinueStop()
     QCOMPARE(l.w->TrackBar1->value(), 0);
     QVERIFY(l.w->TrackBar1->isEnabled());
     QVERIFY(!l.w->Timer1->isActive());
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
 }
 
 void TestViewTxtFrm::continueRestartsSentence_data()
@@ -502,14 +501,13 @@ void TestViewTxtFrm::failingStep()
     Lesson l;
     l.setUp(type, marks);
     l.load(sentences);
-    l.w->messageHook = [&](const QString &title, const QString &text) {
+    l.platform.fakeMessages.whileShown = [&](const FakeMessages::Shown &) {
         timerOffAtBox = !l.w->Timer1->isActive();
-        l.boxes << title + '|' + text;
     };
     l.w->m11Click();
     for (int i = 0; i < 3 && l.w->Timer1->isActive(); ++i)
         l.tick();   // the failing sentence may be the second
-    QCOMPARE(l.boxes, QStringList{"Error!|" + message});
+    QCOMPARE(l.boxes(), QStringList{"Error!|" + message});
     QVERIFY(timerOffAtBox);
     QVERIFY(!l.w->Timer1->isActive());
     // Further ticks of a stopped timer are not delivered; the lesson stays put.
@@ -521,18 +519,18 @@ void TestViewTxtFrm::playBeforePageLoaded()
     Lesson l;
     l.setUp("1", kMarks);
     l.w->m11Click();
-    QCOMPARE(l.boxes.size(), 1);
-    QVERIFY(l.boxes[0].endsWith("|Ошибка инициализации документа."));
+    QCOMPARE(l.boxes().size(), 1);
+    QVERIFY(l.boxes()[0].endsWith("|Ошибка инициализации документа."));
     QCOMPARE(l.player1()->mode(), FakeMediaPlayer::Playing);   // the sound starts anyway
     l.tick();
-    QCOMPARE(l.boxes.size(), 2);
-    QVERIFY(l.boxes[1].startsWith("Error!|"));
+    QCOMPARE(l.boxes().size(), 2);
+    QVERIFY(l.boxes()[1].startsWith("Error!|"));
     QVERIFY(!l.w->Timer1->isActive());
     // Once the page has loaded, Play works without a message.
     l.load(4);
     l.w->m11Click();
     l.tick();
-    QCOMPARE(l.boxes.size(), 2);
+    QCOMPARE(l.boxes().size(), 2);
     QCOMPARE(l.highlighted(), QList<int>{1});
 }
 
@@ -579,7 +577,7 @@ void TestViewTxtFrm::recordAlong()
         QCOMPARE(l.player2()->log.last(), QString("Stop"));
     QCOMPARE(l.highlighted(), QList<int>{1});
     QCOMPARE(l.w->PositionMs, 0);
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
 }
 
 void TestViewTxtFrm::recordAlongPauseAndStop()
@@ -694,7 +692,7 @@ void TestViewTxtFrm::timedRecordingLimitZero()
     QCOMPARE(readAll(chosen), QByteArray("TAKE1"));
     QCOMPARE(l.player1()->log, (QStringList{"Stop", "Save " + l.w->BaseDir + "\\data\\temp.wav", "Stop"}));
     QVERIFY(l.w->Timer1->isActive());
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
 
     // Confirming replaces the chosen file.
     l.dialogAnswer = chosen;
@@ -751,7 +749,7 @@ void TestViewTxtFrm::timedRecordingChosenPathAsItIs()
     QCOMPARE(l.dialogProposals.size(), 1);
     QCOMPARE(readAll(l.dialogAnswer), QByteArray("TAKE1"));
     QCOMPARE(readAll(unrelated), folderExists ? QByteArray("UNRELATED") : QByteArray("<missing>"));
-    QCOMPARE(l.errors, QStringList());
+    QCOMPARE(l.errors(), QStringList());
 }
 
 // A copy that fails is reported the way a failed save of the recording is,
@@ -768,7 +766,7 @@ void TestViewTxtFrm::timedRecordingFailedCopyReported()
     l.w->m11Click();
     writeFile(l.temp(), "TAKE1");
     l.w->Timer2Timer();
-    QCOMPARE(l.errors, QStringList{"Cannot save the sound to \"" + target + "\""});
+    QCOMPARE(l.errors(), QStringList{"Cannot save the sound to \"" + target + "\""});
     QCOMPARE(readAll(l.temp()), QByteArray("TAKE1"));
     QCOMPARE(l.w->RecordingSaved, 1);
     QVERIFY(!l.w->Timer2->isActive());
@@ -776,7 +774,7 @@ void TestViewTxtFrm::timedRecordingFailedCopyReported()
     // Stop record offers the dialog again; a good target then gets the copy.
     l.dialogAnswer = l.dir.path() + "/take.wav";
     l.w->m33Click();
-    QCOMPARE(l.errors.size(), 1);
+    QCOMPARE(l.errors().size(), 1);
     QCOMPARE(readAll(l.dialogAnswer), QByteArray("TAKE1"));
 }
 
@@ -813,7 +811,7 @@ void TestViewTxtFrm::timedRecordingIntoFolderWithoutNewFiles()
             QSKIP("cannot make a folder where this user cannot make new files");
         l.w->m33Click();   // Stop record: saved, the dialog, the copy
     }
-    QCOMPARE(l.errors, QStringList());
+    QCOMPARE(l.errors(), QStringList());
     QCOMPARE(readAll(chosen), QByteArray("TAKE1"));
 }
 
@@ -890,7 +888,7 @@ void TestViewTxtFrm::closing()
     QVERIFY(l.player1()->mode() != FakeMediaPlayer::Playing && l.player1()->mode() != FakeMediaPlayer::Recording);
     QVERIFY(l.player2()->mode() != FakeMediaPlayer::Playing);
     QVERIFY(l.dialogProposals.isEmpty());
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
     if (type == "1") {
         QCOMPARE(l.player1()->log, QStringList{"Stop"});
         QVERIFY(!QFile::exists(l.umarks()));
@@ -932,10 +930,9 @@ void TestViewTxtFrm::closeWithFailingPlayer()
     l.w->m11Click();
     l.w->UserMarks = QStringList{"1000", "2000"};
     l.w->MediaPlayer1->Close();
-    QStringList reported;
-    setExceptionHook([&](const QString &, const QString &text) { reported << text; });
+    const qsizetype before = l.errors().size();
     QTest::mouseClick(l.w->m55, Qt::LeftButton);
-    setExceptionHook({});
+    const QStringList reported = l.errors().mid(before);
     QCOMPARE(reported, QStringList{"No MCI device open"});
     QVERIFY(!l.w->isVisible());
     QVERIFY(!l.w->Timer1->isActive());

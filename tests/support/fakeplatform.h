@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakemediaplayer.h"
+#include "fakemessages.h"
 #include "fakepagecontrol.h"
 #include "fakeshell.h"
 #include "platform.h"
@@ -9,7 +10,7 @@
 #include <QPointer>
 
 // The deterministic platform: in-memory pages, players on a test clock, a shell
-// that only records. Install with FakePlatform::install() before the windows
+// and message boxes that only record. Install with FakePlatform::install() before the windows
 // are constructed; the created controls and players stay reachable.
 class FakePlatform : public Platform
 {
@@ -27,6 +28,7 @@ public:
         return p;
     }
     Shell &shell() override { return fakeShell; }
+    Messages &messages() override { return fakeMessages; }
 
     // Installs a new fake platform and returns it (owned by Platform).
     static FakePlatform &install()
@@ -40,4 +42,5 @@ public:
     QList<QPointer<FakePageControl>> pages;
     QList<QPointer<FakeMediaPlayer>> players;
     FakeShell fakeShell;
+    FakeMessages fakeMessages;
 };

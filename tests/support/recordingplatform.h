@@ -1,0 +1,23 @@
+#pragma once
+
+#include "fakemessages.h"
+#include "realplatform.h"
+
+// The real pages, sound and shell, with the message boxes recorded: for the
+// tests that run the real page engine and media player.
+class RecordingPlatform : public RealPlatform
+{
+public:
+    Messages &messages() override { return fakeMessages; }
+
+    // Installs a new one and returns it (owned by Platform).
+    static RecordingPlatform &install()
+    {
+        auto p = std::make_unique<RecordingPlatform>();
+        RecordingPlatform &ref = *p;
+        Platform::install(std::move(p));
+        return ref;
+    }
+
+    FakeMessages fakeMessages;
+};
