@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Builds the sample course in examples/course from the tables below.
 
-Needs python3, espeak-ng, sox and ImageMagick (convert). The output is kept in
-the repository, so users of the course need none of these tools.
+Needs python3, espeak-ng, sox and ImageMagick (convert); `scripts/install-deps
+examples` installs them. The output is kept in the repository, so users of the
+course need none of these tools.
 
 To add a lesson, add an entry to CATALOGUE (a chapter has no "type"). Lessons
 of type "1" (listening), "2" (text with translation), "3"/"11" (recording
