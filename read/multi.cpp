@@ -3,7 +3,7 @@
 #include "ansitext.h"
 #include "application.h"
 #include "courseerror.h"
-#include "dispatcher.h"
+#include "lessonwindow.h"
 #include "main.h"
 #include "messages.h"
 #include "pagecontrol.h"
@@ -86,6 +86,19 @@ void TMultiFrm::setVisible(bool visible)
     FramedForm::setVisible(visible);
 }
 
+bool TMultiFrm::takeLesson(const LessonRow &lesson)
+{
+    // A limit of 0 or below means no time limit: no countdown runs, so the
+    // page can be checked or saved any time.
+    if (lesson.type == TLessonType::ltFreeText)
+        Label1->hide();
+    setWindowTitle(lesson.title());
+    Mode = lesson.type == TLessonType::ltChoiceTest ? QStringLiteral("multi") : QStringLiteral("txt");
+    CppWebBrowser1->Navigate(lesson.textFile());
+    LessonWindow::startCountdown(this, lesson.timeLimit());
+    return true;
+}
+
 void TMultiFrm::messageBox(const QString &title, const QString &text)
 {
     Platform::current().messages().show(Messages::Kind::Box, title, text);
@@ -107,7 +120,7 @@ void TMultiFrm::m44Click()
     // The help page of the lesson type of the entry that opened this lesson.
     if (!MainFrm)
         return;
-    openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
+    Platform::current().shell().openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
 }
 
 void TMultiFrm::m55Click()

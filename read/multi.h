@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framedform.h"
+#include "lessonrow.h"
 #include "pagecontrol.h"
 #include "pagedocument.h"
 
@@ -10,8 +11,8 @@
 
 class QFileDialog;
 
-// The choice test ("multi") and the free-text answer page ("txt"). The
-// dispatcher fills the public fields and controls, then runs exec().
+// The choice test ("multi") and the free-text answer page ("txt").
+// takeLesson() fills the public fields and controls before exec().
 class TMultiFrm : public FramedForm
 {
     Q_OBJECT
@@ -25,6 +26,11 @@ public:
 
     int SecondsLeft = 0;
     QString Mode;                   // "multi", "txt", or empty: the check does nothing
+
+    // Prepares the window for a lesson of its types from the lesson's row.
+    // Raises CourseError at the step that fails (a bad time limit: after the
+    // page was asked for). True: the window is to be shown.
+    bool takeLesson(const LessonRow &lesson);
 
     void m11Click();    // Run
     void m33Click();    // Check

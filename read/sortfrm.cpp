@@ -1,7 +1,8 @@
 #include "sortfrm.h"
 
 #include "application.h"
-#include "dispatcher.h"
+#include "coursetext.h"
+#include "lessonwindow.h"
 #include "main.h"
 #include "messages.h"
 #include "platform.h"
@@ -176,6 +177,23 @@ void TfrmSort::FormResize()
     ListBox3->setGeometry(third + 1, 0, qMax(0, w - 2 * third - 2), h);
 }
 
+bool TfrmSort::takeLesson(const LessonRow &lesson)
+{
+    setWindowTitle(lesson.title());
+    ListBox1->clear();
+    ListBox2->clear();
+    ListBox3->clear();
+    const QStringList lines = readCourseLines(lesson.textFile());
+    ExpectedItems2.clear();
+    ExpectedItems3.clear();
+    const SortExercise::Sections sections = SortExercise::split(lines);
+    ListBox1->addItems(sections.pool);
+    ExpectedItems2 = sections.expected2;
+    ExpectedItems3 = sections.expected3;
+    LessonWindow::startCountdown(this, lesson.timeLimit());
+    return true;
+}
+
 void TfrmSort::messageBox(const QString &title, const QString &text)
 {
     Platform::current().messages().show(Messages::Kind::Box, title, text, this);
@@ -197,7 +215,7 @@ void TfrmSort::m44Click()
     // The help page of the lesson type of the entry that opened this lesson.
     if (!MainFrm)
         return;
-    openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
+    Platform::current().shell().openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
 }
 
 void TfrmSort::m55Click()
