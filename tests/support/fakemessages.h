@@ -29,31 +29,12 @@ public:
             MessageBoxes().show(kind, title, text, parent);
     }
 
-    // The texts of the messages of one kind, in order.
-    QStringList texts(Kind kind) const
-    {
-        QStringList out;
-        for (const Shown &m : shown)
-            if (m.kind == kind)
-                out << m.text;
-        return out;
-    }
-    QStringList titles(Kind kind) const
-    {
-        QStringList out;
-        for (const Shown &m : shown)
-            if (m.kind == kind)
-                out << m.title;
-        return out;
-    }
-    // "title|text" of every message of one kind.
+    // The texts, the titles, or "title|text" of the messages of one kind, in order.
+    QStringList texts(Kind kind) const { return of(kind, [](const Shown &m) { return m.text; }); }
+    QStringList titles(Kind kind) const { return of(kind, [](const Shown &m) { return m.title; }); }
     QStringList titledTexts(Kind kind) const
     {
-        QStringList out;
-        for (const Shown &m : shown)
-            if (m.kind == kind)
-                out << m.title + QLatin1Char('|') + m.text;
-        return out;
+        return of(kind, [](const Shown &m) { return m.title + QLatin1Char('|') + m.text; });
     }
 
     QList<Shown> shown;
@@ -61,4 +42,15 @@ public:
     // Runs as each message is shown; whoever sets it clears it before what it
     // captures goes.
     std::function<void(const Shown &)> whileShown;
+
+private:
+    template <class Part>
+    QStringList of(Kind kind, Part part) const
+    {
+        QStringList out;
+        for (const Shown &m : shown)
+            if (m.kind == kind)
+                out << part(m);
+        return out;
+    }
 };

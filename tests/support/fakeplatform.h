@@ -4,6 +4,7 @@
 #include "fakemessages.h"
 #include "fakepagecontrol.h"
 #include "fakeshell.h"
+#include "installplatform.h"
 #include "platform.h"
 
 #include <QList>
@@ -31,13 +32,7 @@ public:
     Messages &messages() override { return fakeMessages; }
 
     // Installs a new fake platform and returns it (owned by Platform).
-    static FakePlatform &install()
-    {
-        auto p = std::make_unique<FakePlatform>();
-        FakePlatform &ref = *p;
-        Platform::install(std::move(p));
-        return ref;
-    }
+    static FakePlatform &install() { return installPlatform<FakePlatform>(); }
 
     QList<QPointer<FakePageControl>> pages;
     QList<QPointer<FakeMediaPlayer>> players;

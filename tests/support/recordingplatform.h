@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakemessages.h"
+#include "installplatform.h"
 #include "realplatform.h"
 
 // The real pages, sound and shell, with the message boxes recorded: for the
@@ -11,13 +12,7 @@ public:
     Messages &messages() override { return fakeMessages; }
 
     // Installs a new one and returns it (owned by Platform).
-    static RecordingPlatform &install()
-    {
-        auto p = std::make_unique<RecordingPlatform>();
-        RecordingPlatform &ref = *p;
-        Platform::install(std::move(p));
-        return ref;
-    }
+    static RecordingPlatform &install() { return installPlatform<RecordingPlatform>(); }
 
     FakeMessages fakeMessages;
 };
