@@ -490,6 +490,9 @@ void TestViewTxtFrm::failingStep_data()
                                              << "'abc' is not a valid integer value";
     QTest::newRow("page without the sentence") << "1" << QStringList{"100", "5000"} << 1
                                                << "The page has no element \"a2\"";
+    // The box quotes only the start of a huge bad line.
+    QTest::newRow("10 MB marks line") << "1" << QStringList{"100", QString(10 * 1024 * 1024, u'7') + 'x'} << 3
+                                      << "'" + QString(79, u'7') + QStringLiteral("\u2026' is not a valid integer value");
 }
 
 void TestViewTxtFrm::failingStep()
@@ -510,6 +513,7 @@ void TestViewTxtFrm::failingStep()
     for (int i = 0; i < 3 && l.w->Timer1->isActive(); ++i)
         l.tick();   // the failing sentence may be the second
     QCOMPARE(l.boxes, QStringList{"Error!|" + message});
+    QVERIFY(l.boxes[0].size() < 200);
     QVERIFY(timerOffAtBox);
     QVERIFY(!l.w->Timer1->isActive());
     // Further ticks of a stopped timer are not delivered; the lesson stays put.
