@@ -3,7 +3,7 @@
 #include "coursepath.h"
 #include "coursetext.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -19,10 +19,11 @@ QString foldName(QStringView name)
 
 HintFile::HintFile(const QString &path)
 {
-    QFile file(CoursePath::resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // A missing file is no error; one that is there is read like any other
+    // course file, so a huge one is refused with its message.
+    if (!QFileInfo(CoursePath::resolve(path)).isFile())
         return;
-    const QStringList lines = splitCourseLines(decodeWindows1251(file.readAll()));
+    const QStringList lines = splitCourseLines(decodeWindows1251(readCourseFile(path)));
     QHash<QString, QString> *section = nullptr;
     for (const QString &raw : lines) {
         const QStringView line = QStringView(raw).trimmed();

@@ -5,7 +5,8 @@
 
 // A Windows INI file ("Strings.ini"), read once: Windows-1251, section and key
 // names not case-sensitive, values up to 2047 characters. A missing file has
-// no values.
+// no values; a file above the course file limit raises the error of
+// readCourseFile.
 class HintFile
 {
 public:
