@@ -1,7 +1,7 @@
 #include "skin.h"
 
 #include "courseerror.h"
-#include "coursepath.h"
+#include "coursetext.h"
 #include "intro.h"
 #include "layoutnumbers.h"
 #include "lessontable.h"
@@ -14,7 +14,6 @@
 #include "worktxt.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 namespace {
@@ -92,16 +91,14 @@ namespace Skin {
 
 QPixmap loadPicture(const QString &name)
 {
-    QFile file(CoursePath::resolve(name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw CourseError(QStringLiteral("Cannot open file %1").arg(name), CourseError::Kind::FileOpen);
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = readCourseFile(name);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
     QImage image = reader.read();
     if (image.isNull())
-        throw CourseError(QStringLiteral("Cannot read picture %1: not a valid JPEG image").arg(name));
+        throw CourseError(QStringLiteral("Cannot read picture %1: not a valid JPEG image")
+                              .arg(CourseMessage::fileName(name)));
     return QPixmap::fromImage(image);
 }
 

@@ -14,9 +14,9 @@ namespace Skin {
 
 // Reads a JPEG picture. The name is used as given (relative names are opened
 // from the current directory) and resolved like a Windows path.
-// A missing file raises CourseError (Kind::FileOpen) "Cannot open file %s" with
-// the name as given; a file that is not a JPEG picture raises CourseError
-// (Kind::General) "Cannot read picture %s: not a valid JPEG image".
+// A missing or too large file raises the error of readCourseFile; a file that
+// is not a JPEG picture raises CourseError (Kind::General) "Cannot read
+// picture %s: not a valid JPEG image". Messages name the resolved path.
 QPixmap loadPicture(const QString &name);
 
 // Every number is bounded first (LayoutNumbers), so that any int in the file

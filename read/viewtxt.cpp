@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -357,7 +358,12 @@ void TViewTxtFrm::Timer2Timer()
     if (!FreeRecording)
         return;
     SecondsLeft -= 0.1;
-    TrackBar1->setValue(static_cast<int>(TrackBar1->maximum() - SecondsLeft));
+    // The whole seconds elapsed. The limit is any int and the bar keeps an
+    // earlier maximum when it is negative, so the difference may not fit an
+    // int: bound it to the bar's range before converting.
+    const double elapsed = std::trunc(TrackBar1->maximum() - SecondsLeft);
+    TrackBar1->setValue(static_cast<int>(
+        std::clamp(elapsed, double(TrackBar1->minimum()), double(TrackBar1->maximum()))));
     if (SecondsLeft > 0)
         return;
     // Off before the dialog, whose message loop would deliver further ticks.

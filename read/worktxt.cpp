@@ -42,11 +42,12 @@ QPixmap readPicture(const QString &name)
 {
     const QString path = CoursePath::resolve(name);
     if (!QFileInfo(path).isFile())
-        throw CourseError(QStringLiteral("Cannot open file %1").arg(name), CourseError::Kind::FileOpen);
+        throw CourseError::cannotOpen(name);
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
-        throw CourseError(QStringLiteral("Cannot read picture %1: %2").arg(name, reader.errorString()));
+        throw CourseError(QStringLiteral("Cannot read picture %1: %2")
+                              .arg(CourseMessage::fileName(name), reader.errorString()));
     return QPixmap::fromImage(image);
 }
 

@@ -31,7 +31,7 @@ void Catalogue::loadFromLines(const QStringList &lines)
             if (indent > previous + 1) {
                 throw CourseError(QStringLiteral("Invalid level (%1) for item \"%2\"")
                                       .arg(indent)
-                                      .arg(entry.caption),
+                                      .arg(CourseMessage::excerpt(entry.caption)),
                                   CourseError::Kind::TreeLevel);
             }
             entry.level = int(indent);

@@ -19,7 +19,8 @@ class Catalogue
 public:
     // Empties the catalogue first. A line indented more than one level deeper
     // than the line before raises CourseError (Kind::TreeLevel)
-    // "Invalid level (%d) for item "%s"", keeping the entries made before it.
+    // "Invalid level (%d) for item "%s"" (an excerpt of the caption), keeping
+    // the entries made before it.
     // A missing file raises the error of readCourseLines.
     void loadFromFile(const QString &path);
     // The same from lines already read.

@@ -43,5 +43,5 @@ void writeLinesCrLf(const QString &path, const QStringList &lines)
     }
     QSaveFile out(CoursePath::resolveForWriting(path));
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw CourseError(QStringLiteral("Cannot create file %1").arg(path), CourseError::Kind::FileOpen);
+        throw CourseError::cannotCreate(path);
 }

@@ -4,6 +4,7 @@
 #include "coursepath.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cstring>
@@ -89,12 +90,25 @@ QStringList splitCourseLines(QStringView text)
     return lines;
 }
 
+QByteArray readCourseFile(const QString &path)
+{
+    const QString local = CoursePath::resolve(path);
+    // Only plain files: a FIFO would block the open, a device never end.
+    if (!QFileInfo(local).isFile())
+        throw CourseError::cannotOpen(path);
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CourseError::cannotOpen(path);
+    const qint64 size = file.size();
+    if (size > maxCourseFileSize)
+        throw CourseError::cannotOpen(path, QStringLiteral("larger than %1 MB").arg(maxCourseFileSize >> 20));
+    // Only the size checked: a file that grows meanwhile is read as it was.
+    return size > 0 ? file.read(size) : QByteArray();
+}
+
 QStringList readCourseLines(const QString &path)
 {
-    QFile file(CoursePath::resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw CourseError(QStringLiteral("Cannot open file %1").arg(path), CourseError::Kind::FileOpen);
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = readCourseFile(path);
     // The text ends at a NUL byte; cut before decoding.
     if (const void *z = std::memchr(bytes.constData(), 0, size_t(bytes.size())))
         bytes.truncate(static_cast<const char *>(z) - bytes.constData());

@@ -3,7 +3,7 @@
 #include "coursepath.h"
 #include "coursetext.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -14,10 +14,11 @@ constexpr qsizetype kMaxValue = 2047;
 
 HintFile::HintFile(const QString &path)
 {
-    QFile file(CoursePath::resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // A missing file is no error; one that is there is read like any other
+    // course file, so a huge one is refused with its message.
+    if (!QFileInfo(CoursePath::resolve(path)).isFile())
         return;
-    m_sections = IniGrammar::parse(splitCourseLines(decodeWindows1251(file.readAll())));
+    m_sections = IniGrammar::parse(splitCourseLines(decodeWindows1251(readCourseFile(path))));
 }
 
 QString HintFile::readString(const QString &section, const QString &key, const QString &defaultValue) const

@@ -6,7 +6,8 @@
 
 // A Windows INI file ("Strings.ini"), read once: a course text (Windows-1251,
 // ending at a NUL), the INI grammar, values up to 2047 characters. A missing
-// file has no values.
+// file has no values; a file above the course file limit raises the error of
+// readCourseFile.
 class HintFile
 {
 public:

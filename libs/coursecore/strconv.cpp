@@ -10,7 +10,8 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 [[noreturn]] void badInteger(const QString &text)
 {
-    throw CourseError(QStringLiteral("'%1' is not a valid integer value").arg(text), CourseError::Kind::Convert);
+    throw CourseError(QStringLiteral("'%1' is not a valid integer value").arg(CourseMessage::excerpt(text)),
+                      CourseError::Kind::Convert);
 }
 
 // A plain decimal number, with blanks around it, a sign, a fraction and an
@@ -98,5 +99,6 @@ bool StrToBool(const QString &text)
         return true;
     if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
-    throw CourseError(QStringLiteral("'%1' is not a valid boolean value").arg(text), CourseError::Kind::Convert);
+    throw CourseError(QStringLiteral("'%1' is not a valid boolean value").arg(CourseMessage::excerpt(text)),
+                      CourseError::Kind::Convert);
 }

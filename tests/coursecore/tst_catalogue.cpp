@@ -85,6 +85,11 @@ void TestCatalogue::levelErrors_data()
     QTest::newRow("2 after top level")
         << QByteArray("A\n\t\tB\n") << QStringLiteral("Invalid level (2) for item \"B\"")
         << QStringList{"0 -1 A"};
+    // A caption of 10 MB is quoted as its first 79 characters and "…".
+    QTest::newRow("huge caption")
+        << "A\n\t\t" + QByteArray(10 * 1024 * 1024, 'c') + "\n"
+        << "Invalid level (2) for item \"" + QString(79, u'c') + QStringLiteral("\u2026\"")
+        << QStringList{"0 -1 A"};
 }
 
 void TestCatalogue::levelErrors()

@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 class TestCourseText : public QObject
 {
     Q_OBJECT
@@ -13,8 +15,12 @@ private slots:
     void windows1251Text();
     void decoderMatchesSystemTable();
     void encodeRoundTrip();
-    void missingFileNamesPathAsGiven();
+    void missingFileNamedAsOnDisk();
     void windowsStylePath();
+    void sizeLimit_data();
+    void sizeLimit();
+    void notAPlainFile_data();
+    void notAPlainFile();
 };
 
 void TestCourseText::lineEnds_data()
@@ -75,11 +81,13 @@ void TestCourseText::encodeRoundTrip()
     QCOMPARE(encodeWindows1251(QStringLiteral("a\u4e2d")), QByteArray("a?"));
 }
 
-void TestCourseText::missingFileNamesPathAsGiven()
+void TestCourseText::missingFileNamedAsOnDisk()
 {
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("data/Marks"));
     const QString path = dir.path() + "\\data\\marks\\none.txt";
-    EXPECT_COURSE_ERROR(readCourseLines(path), CourseError::Kind::FileOpen, "Cannot open file " + path);
+    EXPECT_COURSE_ERROR(readCourseLines(path), CourseError::Kind::FileOpen,
+                        "Cannot open file " + dir.path() + "/data/Marks/none.txt");
 }
 
 void TestCourseText::windowsStylePath()
@@ -87,6 +95,62 @@ void TestCourseText::windowsStylePath()
     QTemporaryDir dir;
     writeFixture(dir.path(), "data/Marks/L1.txt", "100\r\n200\r\n");
     QCOMPARE(readCourseLines(dir.path() + "\\DATA\\marks\\l1.TXT"), (QStringList{"100", "200"}));
+}
+
+// A course file is refused above the limit before anything is read; the file
+// is made with a hole, so nothing of its size is written or held.
+void TestCourseText::sizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("at the limit") << maxCourseFileSize << false;
+    QTest::newRow("one byte over") << maxCourseFileSize + 1 << true;
+    QTest::newRow("200 MB") << qint64(200) * 1024 * 1024 << true;
+}
+
+void TestCourseText::sizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/zagol.mtp";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("A\r\n") == 3);
+        QVERIFY(f.resize(size));
+    }
+    if (refused) {
+        EXPECT_COURSE_ERROR(readCourseLines(dir.path() + "\\zagol.mtp"), CourseError::Kind::FileOpen,
+                            "Cannot open file " + path + " (larger than 64 MB)");
+    } else {
+        // The hole reads as NUL bytes, which end the text.
+        QCOMPARE(readCourseLines(path), QStringList{"A"});
+    }
+}
+
+void TestCourseText::notAPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    // Opening a pipe nobody writes to would wait for ever.
+    QTest::newRow("pipe") << "pipe";
+    // A device (here one that reads empty; /dev/zero would never end).
+    QTest::newRow("link to a device") << "device";
+}
+
+void TestCourseText::notAPlainFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/main.mtp";
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/null", path));
+    EXPECT_COURSE_ERROR(readCourseLines(path), CourseError::Kind::FileOpen, "Cannot open file " + path);
 }
 
 QTEST_GUILESS_MAIN(TestCourseText)

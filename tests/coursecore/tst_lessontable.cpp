@@ -84,27 +84,38 @@ void TestLessonTable::strToInt()
     QCOMPARE(StrToInt(text), value);
 }
 
+namespace {
+const QString kCut = QStringLiteral("\u2026");
+const qsizetype kTenMb = 10 * 1024 * 1024;
+} // namespace
+
+// Bad text is quoted whole when short, otherwise as its first 79 characters
+// and "…"; the conversion stops at the first character that cannot belong.
 void TestLessonTable::strToIntErrors_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "";
-    QTest::newRow("blanks only") << "   ";
-    QTest::newRow("sign only") << "-";
-    QTest::newRow("trailing blank") << "42 ";
-    QTest::newRow("letters") << "abc";
-    QTest::newRow("digits then letters") << "12ab";
-    QTest::newRow("fraction") << "1.5";
-    QTest::newRow("blank after sign") << "- 1";
-    QTest::newRow("over max") << "2147483648";
-    QTest::newRow("under min") << "-2147483649";
-    QTest::newRow("huge") << "99999999999999999999";
+    QTest::addColumn<QString>("quoted");
+    const std::pair<const char *, const char *> whole[] = {
+        {"empty", ""}, {"blanks only", "   "}, {"sign only", "-"}, {"trailing blank", "42 "},
+        {"letters", "abc"}, {"digits then letters", "12ab"}, {"fraction", "1.5"}, {"blank after sign", "- 1"},
+        {"over max", "2147483648"}, {"under min", "-2147483649"}, {"huge", "99999999999999999999"},
+    };
+    for (const auto &[name, text] : whole)
+        QTest::newRow(name) << QString::fromLatin1(text) << QString::fromLatin1(text);
+    QTest::newRow("80 characters") << QString(80, u'x') << QString(80, u'x');
+    QTest::newRow("81 characters") << QString(81, u'x') << QString(79, u'x') + kCut;
+    QTest::newRow("10 MB of digits") << QString(kTenMb, u'9') << QString(79, u'9') + kCut;
+    QTest::newRow("10 MB of letters") << QString(kTenMb, u'x') << QString(79, u'x') + kCut;
+    QTest::newRow("10 MB of blanks, then a letter") << QString(kTenMb, u' ') + 'x' << QString(79, u' ') + kCut;
+    QTest::newRow("digits, then 10 MB") << "12" + QString(kTenMb, u'#') << "12" + QString(77, u'#') + kCut;
 }
 
 void TestLessonTable::strToIntErrors()
 {
     QFETCH(QString, text);
+    QFETCH(QString, quoted);
     EXPECT_COURSE_ERROR(StrToInt(text), CourseError::Kind::Convert,
-                        QStringLiteral("'%1' is not a valid integer value").arg(text));
+                        QStringLiteral("'%1' is not a valid integer value").arg(quoted));
 }
 
 void TestLessonTable::strToBool_data()
@@ -136,18 +147,22 @@ void TestLessonTable::strToBool()
 void TestLessonTable::strToBoolErrors_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("yes") << "yes";
-    QTest::newRow("empty") << "";
-    QTest::newRow("true with blank") << "true ";
-    QTest::newRow("on") << "on";
-    QTest::newRow("Russian") << QStringLiteral("да");
+    QTest::addColumn<QString>("quoted");
+    const std::pair<const char *, QString> whole[] = {
+        {"yes", "yes"}, {"empty", ""}, {"true with blank", "true "}, {"on", "on"}, {"Russian", QStringLiteral("да")},
+    };
+    for (const auto &[name, text] : whole)
+        QTest::newRow(name) << text << text;
+    QTest::newRow("10 MB of letters") << QString(kTenMb, QChar(0x0434)) << QString(79, QChar(0x0434)) + kCut;
+    QTest::newRow("a number, then 10 MB") << "1." + QString(kTenMb, u'5') + 'x' << "1." + QString(77, u'5') + kCut;
 }
 
 void TestLessonTable::strToBoolErrors()
 {
     QFETCH(QString, text);
+    QFETCH(QString, quoted);
     EXPECT_COURSE_ERROR(StrToBool(text), CourseError::Kind::Convert,
-                        QStringLiteral("'%1' is not a valid boolean value").arg(text));
+                        QStringLiteral("'%1' is not a valid boolean value").arg(quoted));
 }
 
 QTEST_GUILESS_MAIN(TestLessonTable)

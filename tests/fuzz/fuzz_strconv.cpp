@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         got = StrToInt(text);
     } catch (const CourseError &e) {
         FUZZ_CHECK(e.kind() == CourseError::Kind::Convert);
-        FUZZ_CHECK(e.message() == QStringLiteral("'%1' is not a valid integer value").arg(text));
+        // The message quotes the text, cut short when it is long.
+        FUZZ_CHECK(e.message()
+                   == QStringLiteral("'%1' is not a valid integer value").arg(CourseMessage::excerpt(text)));
+        FUZZ_CHECK(e.message().size() <= 40 + CourseMessage::excerptLength);
     }
     FUZZ_CHECK(got == expected);
 
@@ -59,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         truth = StrToBool(text);
     } catch (const CourseError &e) {
         FUZZ_CHECK(e.kind() == CourseError::Kind::Convert);
+        FUZZ_CHECK(e.message()
+                   == QStringLiteral("'%1' is not a valid boolean value").arg(CourseMessage::excerpt(text)));
     }
     // Every integer is a truth value: true unless zero.
     if (got)

@@ -464,16 +464,17 @@ void TestDispatcher::failures_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("file");    // course file to break
-    QTest::addColumn<int>("line");        // -1: remove the file, -2: cut it before the row, else the line to replace
+    QTest::addColumn<int>("line");        // -1: remove the file, -2: cut it before the row, -3: grow it past
+                                          // the size limit (a hole), else the line to replace
     QTest::addColumn<QString>("text");    // the replacement line
     QTest::addColumn<QString>("message"); // %1: the course folder
 
     QTest::newRow("missing marks file") << 1 << "data/marks/family1.txt" << -1 << ""
-                                        << "Cannot open file %1\\data\\marks\\family1.txt";
+                                        << "Cannot open file %1/data/marks/family1.txt";
     QTest::newRow("missing recording marks") << 4 << "data/umarks.txt" << -1 << ""
-                                             << "Cannot open file %1\\data\\umarks.txt";
+                                             << "Cannot open file %1/data/umarks.txt";
     QTest::newRow("missing sort file") << 10 << "data/text/sort.txt" << -1 << ""
-                                       << "Cannot open file %1\\data\\text\\sort.txt";
+                                       << "Cannot open file %1/data/text/sort.txt";
     QTest::newRow("bad limit, test") << 6 << "time.mtp" << 6 << "30s" << "'30s' is not a valid integer value";
     QTest::newRow("bad limit, timed recording") << 9 << "time.mtp" << 9 << "1.5"
                                                 << "'1.5' is not a valid integer value";
@@ -481,6 +482,12 @@ void TestDispatcher::failures_data()
     QTest::newRow("short caption table") << 5 << "zagol.mtp" << -2 << "" << "List index out of bounds (5)";
     QTest::newRow("short type table") << 9 << "main.mtp" << -2 << "" << "List index out of bounds (9)";
     QTest::newRow("short sound table") << 2 << "sound.mtp" << -2 << "" << "List index out of bounds (2)";
+    QTest::newRow("huge marks file") << 1 << "data/marks/family1.txt" << -3 << ""
+                                     << "Cannot open file %1/data/marks/family1.txt (larger than 64 MB)";
+    QTest::newRow("huge sort file") << 10 << "data/text/sort.txt" << -3 << ""
+                                    << "Cannot open file %1/data/text/sort.txt (larger than 64 MB)";
+    QTest::newRow("huge bad limit") << 6 << "time.mtp" << 6 << QString(10 * 1024 * 1024, u'3') + 's'
+                                    << "'" + QString(79, u'3') + QStringLiteral("\u2026' is not a valid integer value");
 }
 
 void TestDispatcher::failures()
@@ -494,12 +501,16 @@ void TestDispatcher::failures()
         m_course->remove(file);
     else if (line == -2)
         m_course->writeLines(file, m_course->lines(file).mid(0, row));
+    else if (line == -3)
+        QVERIFY(QFile(m_course->file(file)).resize(maxCourseFileSize + 1));
     else
         m_course->setLine(file, line, text);
     start();
 
     launch(row);
     QCOMPARE(errors(), QStringList{message.contains("%1") ? message.arg(base()) : message});
+    // Files are named as the file system has them, never with a backslash.
+    QVERIFY(!errors().value(0).contains(u'\\'));
     QCOMPARE(m_shown, QList<QDialog *>());
     QCOMPARE(messages(), QStringList());
     // A bad limit starts no countdown.

@@ -212,19 +212,20 @@ void TestMainFrm::withoutHints()
 void TestMainFrm::failures_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("line");        // -1: remove the file; -2: empty it; else change a line
+    QTest::addColumn<int>("line");        // -1: remove the file; -2: empty it; -3: grow it past the
+                                          // size limit (a hole); else change a line
     QTest::addColumn<QString>("text");    // the new line, or "<cut>" to cut the file before it
     QTest::addColumn<QString>("message"); // "%1" stands for the course folder
     QTest::addColumn<bool>("titled");     // the title step ran
     QTest::addColumn<bool>("catalogue");  // the catalogue step ran
 
-    QTest::newRow("no layout") << "main.dsg" << -1 << "" << "Cannot open file %1\\main.dsg" << false << false;
-    QTest::newRow("no table") << "zagol.mtp" << -1 << "" << "Cannot open file %1\\zagol.mtp" << false << false;
+    QTest::newRow("no layout") << "main.dsg" << -1 << "" << "Cannot open file %1/main.dsg" << false << false;
+    QTest::newRow("no table") << "zagol.mtp" << -1 << "" << "Cannot open file %1/zagol.mtp" << false << false;
     QTest::newRow("no catalogue") << "main.mrb" << -1 << "" << "Cannot open file main.mrb" << false << false;
     QTest::newRow("no rbp") << "main.rbp" << -1 << "" << "Cannot open file main.rbp" << false << true;
-    QTest::newRow("no skin picture") << "gdata/top2.jpg" << -1 << "" << "Cannot open file gdata\\top2.jpg" << false << true;
+    QTest::newRow("no skin picture") << "gdata/top2.jpg" << -1 << "" << "Cannot open file gdata/top2.jpg" << false << true;
     QTest::newRow("no splash picture") << "data/descr/splash.jpg" << -1 << ""
-                                       << "Cannot open file %1\\data\\descr\\splash.jpg" << false << true;
+                                       << "Cannot open file %1/data/descr/splash.jpg" << false << true;
     QTest::newRow("short layout") << "main.dsg" << 52 << "<cut>" << "List index out of bounds (52)" << false << true;
     QTest::newRow("layout sizes short") << "main.dsg" << 1 << "<cut>" << "List index out of bounds (1)" << false << false;
     QTest::newRow("bad size") << "main.dsg" << 1 << "6x0" << "'6x0' is not a valid integer value" << false << false;
@@ -235,6 +236,20 @@ void TestMainFrm::failures_data()
     QTest::newRow("bad splash switch") << "wind.mtp" << 2 << "yes" << "'yes' is not a valid boolean value" << false << true;
     QTest::newRow("bad intro switch") << "wind.mtp" << 5 << "maybe" << "'maybe' is not a valid boolean value" << true << true;
     QTest::newRow("empty descriptions") << "descr.mtp" << -2 << "" << "List index out of bounds (0)" << false << true;
+    QTest::newRow("huge table") << "zagol.mtp" << -3 << "" << "Cannot open file %1/zagol.mtp (larger than 64 MB)"
+                                << false << false;
+    QTest::newRow("huge hint file") << "Strings.ini" << -3 << ""
+                                    << "Cannot open file %1/Strings.ini (larger than 64 MB)" << false << false;
+    QTest::newRow("huge catalogue") << "main.mrb" << -3 << "" << "Cannot open file main.mrb (larger than 64 MB)"
+                                    << false << false;
+    QTest::newRow("huge skin picture") << "gdata/top2.jpg" << -3 << ""
+                                       << "Cannot open file gdata/top2.jpg (larger than 64 MB)" << false << true;
+    QTest::newRow("huge bad layout line") << "main.dsg" << 1 << QString(10 * 1024 * 1024, u'6') + 'x'
+                                          << "'" + QString(79, u'6') + QStringLiteral("\u2026' is not a valid integer value")
+                                          << false << false;
+    QTest::newRow("huge bad switch") << "wind.mtp" << 5 << QString(10 * 1024 * 1024, u'y')
+                                     << "'" + QString(79, u'y') + QStringLiteral("\u2026' is not a valid boolean value")
+                                     << true << true;
 }
 
 void TestMainFrm::failures()
@@ -249,6 +264,10 @@ void TestMainFrm::failures()
         m_course->remove(file);
     } else if (line == -2) {
         m_course->writeLines(file, {});
+    } else if (line == -3) {
+        QFile f(m_course->file(file));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(maxCourseFileSize + 1));
     } else if (text == QLatin1String("<cut>")) {
         m_course->writeLines(file, m_course->lines(file).mid(0, line));
     } else {
@@ -256,6 +275,8 @@ void TestMainFrm::failures()
     }
     show();
     QCOMPARE(messages(), QStringList{message.contains("%1") ? message.arg(m_course->baseDir()) : message});
+    // Files are named as the file system has them, never with a backslash.
+    QVERIFY(!messages().value(0).contains(u'\\'));
     QVERIFY(MainFrm->isVisible());
     const QString title = m_course->lines(QStringLiteral("wind.mtp")).value(0);
     QCOMPARE(titles(), QStringList{titled ? title : QCoreApplication::applicationName()});

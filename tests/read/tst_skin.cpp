@@ -309,7 +309,7 @@ void TestSkin::missingBottomPicture()
     for (FramedForm *w : unskinned)
         designedBottom.append(w->Panel2->height());
     startUp();
-    QCOMPARE(messages(), QStringList{QStringLiteral("Cannot open file gdata\\bot3.jpg")});
+    QCOMPARE(messages(), QStringList{QStringLiteral("Cannot open file gdata/bot3.jpg")});
     QVERIFY(!ViewFrm->Image3->picture().isNull());
     QVERIFY(!ViewFrm->Image4->picture().isNull());
     QCOMPARE(ViewFrm->Panel2->height(), m_course->lines(QStringLiteral("main.dsg")).at(7).toInt());
@@ -329,9 +329,9 @@ void TestSkin::badPicture_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
     QTest::newRow("text") << "gdata/left.jpg" << QByteArray("not a picture")
-                          << "Cannot read picture gdata\\left.jpg: not a valid JPEG image";
+                          << "Cannot read picture gdata/left.jpg: not a valid JPEG image";
     QTest::newRow("empty") << "gdata/m7.jpg" << QByteArray()
-                           << "Cannot read picture gdata\\m7.jpg: not a valid JPEG image";
+                           << "Cannot read picture gdata/m7.jpg: not a valid JPEG image";
     QByteArray truncated;
     {
         QFile f(QStringLiteral(PROJECT_SOURCE_DIR "/examples/course/gdata/top2.jpg"));
@@ -339,7 +339,7 @@ void TestSkin::badPicture_data()
         truncated = f.read(20);
     }
     QTest::newRow("cut short") << "gdata/top2.jpg" << truncated
-                               << "Cannot read picture gdata\\top2.jpg: not a valid JPEG image";
+                               << "Cannot read picture gdata/top2.jpg: not a valid JPEG image";
 }
 
 void TestSkin::badPicture()

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -170,6 +171,8 @@ private Q_SLOTS:
     void secondRecordingStartsFresh();
     void timedRecordingLimitZero();
     void timedRecordingCountdown();
+    void timedRecordingExtremeLimits_data();
+    void timedRecordingExtremeLimits();
     void timedRecordingChosenPathAsItIs_data();
     void timedRecordingChosenPathAsItIs();
     void timedRecordingFailedCopyReported();
@@ -489,6 +492,9 @@ void TestViewTxtFrm::failingStep_data()
                                              << "'abc' is not a valid integer value";
     QTest::newRow("page without the sentence") << "1" << QStringList{"100", "5000"} << 1
                                                << "The page has no element \"a2\"";
+    // The box quotes only the start of a huge bad line.
+    QTest::newRow("10 MB marks line") << "1" << QStringList{"100", QString(10 * 1024 * 1024, u'7') + 'x'} << 3
+                                      << "'" + QString(79, u'7') + QStringLiteral("\u2026' is not a valid integer value");
 }
 
 void TestViewTxtFrm::failingStep()
@@ -508,6 +514,7 @@ void TestViewTxtFrm::failingStep()
     for (int i = 0; i < 3 && l.w->Timer1->isActive(); ++i)
         l.tick();   // the failing sentence may be the second
     QCOMPARE(l.boxes(), QStringList{"Error!|" + message});
+    QVERIFY(l.boxes()[0].size() < 200);
     QVERIFY(timerOffAtBox);
     QVERIFY(!l.w->Timer1->isActive());
     // Further ticks of a stopped timer are not delivered; the lesson stays put.
@@ -720,6 +727,37 @@ void TestViewTxtFrm::timedRecordingCountdown()
     QCOMPARE(bar.last(), 2);
     QCOMPARE(l.dialogProposals.size(), 1);
     QVERIFY(l.doc()->log.isEmpty());
+}
+
+// Any int is a time limit. A negative one leaves the bar's earlier maximum
+// (10 in a fresh window), so the seconds elapsed are far beyond any int: the
+// bar shows its maximum and the time is up at the first tick.
+void TestViewTxtFrm::timedRecordingExtremeLimits_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("timeUp");
+    QTest::newRow("int min") << std::numeric_limits<int>::min() << 10 << true;
+    QTest::newRow("minus one") << -1 << 10 << true;
+    QTest::newRow("int max") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max() << false;
+}
+
+void TestViewTxtFrm::timedRecordingExtremeLimits()
+{
+    QFETCH(int, limit);
+    QFETCH(int, maximum);
+    QFETCH(bool, timeUp);
+    Lesson l;
+    l.setUp("8", {}, limit);
+    l.load(4);
+    QCOMPARE(l.w->TrackBar1->maximum(), maximum);
+    l.w->m11Click();
+    l.w->Timer2Timer();
+    QCOMPARE(l.w->TrackBar1->value(), timeUp ? maximum : 0);
+    QCOMPARE(l.w->Timer2->isActive(), !timeUp);
+    QCOMPARE(l.dialogProposals.size(), timeUp ? 1 : 0);
+    QVERIFY(l.boxes().isEmpty());
+    QVERIFY(l.errors().isEmpty());
 }
 
 void TestViewTxtFrm::timedRecordingChosenPathAsItIs_data()

@@ -630,7 +630,7 @@ void tst_WorkFrm::missingLoopPictureChangesNothing()
     const QStringList log = text()->fakeDocument()->log;
     click(w->caa);
     QVERIFY(QFile::rename("gdata/c1a.bak", "gdata/c1a.jpg"));
-    QCOMPARE(errors(), QStringList({"Cannot open file gdata\\c1a.jpg"}));
+    QCOMPARE(errors(), QStringList({"Cannot open file gdata/c1a.jpg"}));
     QCOMPARE(w->UnitButtonState, 0);
     QCOMPARE(w->caa->hint(), "Begin unit");
     QCOMPARE(text()->fakeDocument()->log, log);
