@@ -24,10 +24,18 @@
 #include <QTimerEvent>
 #include <QUrl>
 
+#include <optional>
 #include <utility>
 
 namespace {
 const QString errorTitle = QStringLiteral("Ошибка");
+
+// Text from a downloaded file, cut short for a message.
+QString excerpt(const QString &text)
+{
+    constexpr int most = 30;
+    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+}
 
 // The WAV file of each answer stage; empty for a preparation stage.
 QString answerFile(int stage)
@@ -153,15 +161,15 @@ int TreiningProgramm::init()
         return -2;
     }
 
-    const int count = TestDescription::variantCount(path);
-    if (count > kMaxVariantCount) {
+    const std::optional<int> count = TestDescription::variantCount(path);
+    if (!count) {
         TrainerMessages::critical(errorTitle, QStringLiteral("Не удалось прочитать описание теста: "
                                                              "в нём %1 вариантов, а их может быть не больше %2.")
-                                                  .arg(count)
+                                                  .arg(excerpt(TestDescription::variantCountText(path)))
                                                   .arg(kMaxVariantCount));
         return -2;
     }
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= *count; ++i)
         ui->listWidget->addItem(QStringLiteral("Вариант №%1").arg(i));
     return 1;
 }

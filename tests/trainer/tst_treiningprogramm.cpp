@@ -230,8 +230,8 @@ void tst_TreiningProgramm::variantList_data()
     QTest::newRow("three") << QByteArray("[Main]\nVariantCount=3\n")
                            << QStringList{"Вариант №1", "Вариант №2", "Вариант №3"};
     QTest::newRow("zero") << QByteArray("[Main]\nVariantCount=0\n") << QStringList{};
-    QTest::newRow("negative") << QByteArray("[Main]\nVariantCount=-2\n") << QStringList{};
-    QTest::newRow("word") << QByteArray("[Main]\nVariantCount=many\n") << QStringList{};
+    QTest::newRow("plus sign, spaced") << QByteArray("[Main]\nVariantCount = +2 \n")
+                                       << QStringList{"Вариант №1", "Вариант №2"};
     QTest::newRow("no Main") << QByteArray("[Variant1]\nTest1_Question=a.jpg\n") << QStringList{};
     QTest::newRow("empty body") << QByteArray() << QStringList{};
     QTest::newRow("lower-case names") << QByteArray("[main]\r\nvariantcount=2\r\n")
@@ -258,19 +258,29 @@ void tst_TreiningProgramm::variantCountBounded_data()
     QTest::addColumn<QByteArray>("count");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("items");
-    QTest::newRow("the limit") << QByteArray("10000") << 1 << 10000;
-    QTest::newRow("one more") << QByteArray("10001") << -2 << 0;
-    QTest::newRow("two million") << QByteArray("2000000") << -2 << 0;
-    QTest::newRow("largest int") << QByteArray("2147483647") << -2 << 0;
+    QTest::addColumn<QString>("quoted"); // the count as the message gives it
+    QTest::newRow("the limit") << QByteArray("10000") << 1 << 10000 << QString();
+    QTest::newRow("one more") << QByteArray("10001") << -2 << 0 << "10001";
+    QTest::newRow("two million") << QByteArray("2000000") << -2 << 0 << "2000000";
+    QTest::newRow("largest int") << QByteArray("2147483647") << -2 << 0 << "2147483647";
+    QTest::newRow("beyond int") << QByteArray("99999999999") << -2 << 0 << "99999999999";
+    QTest::newRow("negative") << QByteArray("-2") << -2 << 0 << "-2";
+    QTest::newRow("word") << QByteArray("many") << -2 << 0 << "many";
+    QTest::newRow("fraction") << QByteArray("2.5") << -2 << 0 << "2.5";
+    QTest::newRow("space inside") << QByteArray("1 0") << -2 << 0 << "1 0";
+    QTest::newRow("nothing written") << QByteArray("") << -2 << 0 << "";
+    QTest::newRow("long text, cut short") << QByteArray(300, '7') << -2 << 0 << QString(30, '7') + QChar(0x2026);
 }
 
-// A count no test could have is refused whole, with a word, instead of
-// filling the list for minutes (or for ever).
+// A count that is not a whole number a test could have is refused whole,
+// with a word, instead of filling the list for minutes (or for ever), or
+// passing for an empty list.
 void tst_TreiningProgramm::variantCountBounded()
 {
     QFETCH(QByteArray, count);
     QFETCH(int, result);
     QFETCH(int, items);
+    QFETCH(QString, quoted);
     m_server->setFile(fullPath + "Data/settings.ini", "[Main]\nVariantCount=" + count + "\n");
     auto w = window();
     QCOMPARE(w->init(), result);
@@ -282,8 +292,8 @@ void tst_TreiningProgramm::variantCountBounded()
     }
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
-    QVERIFY2(m_messages[0].second.contains(QString::fromLatin1(count)), qPrintable(m_messages[0].second));
-    QVERIFY2(m_messages[0].second.contains("10000"), qPrintable(m_messages[0].second));
+    QCOMPARE(m_messages[0].second, QString("Не удалось прочитать описание теста: в нём %1 вариантов, "
+                                           "а их может быть не больше 10000.").arg(quoted));
     // The program ends without its window.
     m_messages.clear();
     QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->path()), -2);
