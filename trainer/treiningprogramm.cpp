@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSaveFile>
@@ -221,7 +222,8 @@ bool TreiningProgramm::loadVariant(int n)
     loadingBar.setValue(0);
     loadingBar.setMaximum(0);
 
-    QString urls[12];
+    const QByteArray format = v.pictureFormat();
+    QPixmap loaded[12];
     for (int i = 0; i < 12; ++i) {
         // A picture name names a file in the server's Data folder, nothing else.
         if (!TrainerPaths::isAcceptablePictureName(pictureNames[i])) {
@@ -230,16 +232,23 @@ bool TreiningProgramm::loadVariant(int n)
                                 .arg(QStringLiteral("недопустимое имя файла \"%1\"").arg(pictureNames[i])));
             return false;
         }
-        urls[i] = TrainerPaths::pictureUrl(serverUrl, pictureNames[i]);
-        if (fetchFile(urls[i]) < 0)
+        const QString url = TrainerPaths::pictureUrl(serverUrl, pictureNames[i]);
+        if (fetchFile(url) < 0)
             return false;
+        const QByteArray bytes = downloadedFiles.value(url);
+        loaded[i].loadFromData(bytes, format.constData());
+        // A picture of the other format, misnamed, stays blank as it always
+        // has; bytes that are no picture at all (an error page sent as the
+        // file) fail as a download does, before the test can start without it.
+        if (loaded[i].isNull() && QImage::fromData(bytes).isNull()) {
+            TrainerMessages::critical(
+                errorTitle, QStringLiteral("Ошибка при загрузке данных с сервера! (%1)")
+                                .arg(QStringLiteral("файл \"%1\" не является картинкой").arg(excerpt(pictureNames[i]))));
+            return false;
+        }
     }
-
-    const QByteArray format = v.pictureFormat();
-    for (int i = 0; i < 12; ++i) {
-        pictures[i] = QPixmap();
-        pictures[i].loadFromData(downloadedFiles.value(urls[i]), format.constData());
-    }
+    for (int i = 0; i < 12; ++i)
+        pictures[i] = loaded[i];
 
     QLabel *const labels[12] = {ui->lblTask1Image1, ui->lblTask2Image1, ui->lblTask3Image1,
                                 ui->lblTask4Image1, ui->lblTask1Image2, ui->lblTask2Image2,

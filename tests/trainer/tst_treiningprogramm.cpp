@@ -72,6 +72,8 @@ private slots:
     void loadVariant();
     void seventhPictureFails();
     void jpgNameOnBmpPicture();
+    void pictureNotAnImage_data();
+    void pictureNotAnImage();
     void missingPictureKey();
     void noVariantChosen();
     void studentNames_data();
@@ -588,6 +590,50 @@ void tst_TreiningProgramm::jpgNameOnBmpPicture()
     selectAndLoad(*w2, 0);
     QVERIFY(m_messages.isEmpty());
     QVERIFY(w2->ui->lblTask1Image1->pixmap().isNull());
+}
+
+void tst_TreiningProgramm::pictureNotAnImage_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("HTML as JPEG") << "jpg" << QByteArray("<!DOCTYPE html><html><body><h1>Not here</h1></body></html>");
+    QTest::newRow("HTML as BMP") << "bmp" << QByteArray("<html>moved</html>");
+    QTest::newRow("empty") << "jpg" << QByteArray();
+    QTest::newRow("text") << "jpg" << QByteArray("BM but not really a picture");
+}
+
+// Bytes that are no picture at all (an error page sent with the picture's
+// name) fail as a picture that could not be downloaded: the two messages,
+// the first page stays, and the test cannot start with an empty page.
+void tst_TreiningProgramm::pictureNotAnImage()
+{
+    QFETCH(QString, ext);
+    QFETCH(QByteArray, body);
+    const QStringList names = defaultNames(1, ext);
+    serve(fullPath, variantIni(1, {names}));
+    m_server->setFile(picturePath(names[2]), body);
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    selectAndLoad(*w, 0);
+
+    // Nothing after it is asked for.
+    QCOMPARE(m_server->requests.size(), 1 + 3);
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[0], qMakePair(errorTitle, downloadError + "файл \"" + names[2] + "\" не является картинкой)"));
+    QCOMPARE(m_messages[1], qMakePair(errorTitle, variantError));
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 0);
+    QVERIFY(w->ui->page->isEnabled());
+    for (QLabel *l : w->findChildren<QLabel *>(QRegularExpression("^lblTask")))
+        QVERIFY(l->pixmap().isNull());
+    QVERIFY(!QDir(m_dir->filePath("Results")).exists());
+
+    // With the picture in place the same variant loads.
+    serve(fullPath, variantIni(1, {names}));
+    m_messages.clear();
+    selectAndLoad(*w, 0);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 1);
+    QVERIFY(!w->ui->lblTask3Image1->pixmap().isNull());
 }
 
 void tst_TreiningProgramm::missingPictureKey()
