@@ -1,16 +1,11 @@
 #include "downloadmanager.h"
 
-#include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <algorithm>
 
 namespace {
 // Set on a reply that the program ends itself, so that its cancellation is
 // not taken for the stall limit.
 const char *const abortedProperty = "abortedOnPurpose";
-// Set on a reply ended because it grew beyond the size limit.
-const char *const tooLargeProperty = "tooLarge";
 } // namespace
 
 QString DownloadManager::stallText()
@@ -45,23 +40,49 @@ void DownloadManager::startDownload(const QUrl &url)
     QNetworkRequest request(url);
     request.setTransferTimeout(m_stallLimitMs);
     QNetworkReply *reply = manager.get(request);
-    const qint64 limit = m_maxReplyBytes;
-    // Ended as soon as the announced or the received size passes the limit,
-    // before the body fills memory (a reply can also finish in one go).
-    const auto refuseAbove = [reply, limit](qint64 bytes) {
-        if (bytes > limit) {
-            reply->setProperty(tooLargeProperty, true);
-            if (reply->isRunning())
-                reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseAbove] {
-        refuseAbove(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [refuseAbove](qint64 received, qint64 total) {
-        refuseAbove(std::max(received, total));
+    m_transfers.insert(reply, Transfer{{}, m_maxReplyBytes, false});
+    // The body is taken out of the reply as it arrives and counted here; the
+    // network layer holds no more than this much unread, so a reply without
+    // a stated length cannot pile up behind a late look at its size.
+    reply->setReadBufferSize(readBufferBytes);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeIn(reply); });
+    // A stated length above the limit is refused before any of the body.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const auto it = m_transfers.constFind(reply);
+        if (it != m_transfers.cend()
+            && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > it->maxBytes)
+            end(reply, &Transfer::tooLarge);
     });
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
+}
+
+void DownloadManager::takeIn(QNetworkReply *reply)
+{
+    const auto it = m_transfers.find(reply);
+    if (it == m_transfers.end() || it->tooLarge)
+        return;
+    const qint64 ready = reply->bytesAvailable();
+    if (ready <= 0)
+        return;
+    if (ready > it->maxBytes - it->body.size()) {
+        end(reply, &Transfer::tooLarge);
+        return;
+    }
+    const qsizetype had = it->body.size();
+    it->body.resize(had + ready);
+    const qint64 got = reply->read(it->body.data() + had, ready);
+    it->body.truncate(had + qMax<qint64>(0, got));
+}
+
+void DownloadManager::end(QNetworkReply *reply, bool Transfer::*reason)
+{
+    const auto it = m_transfers.find(reply);
+    if (it == m_transfers.end())
+        return;
+    (*it).*reason = true;
+    it->body = QByteArray(); // nothing of it will be used
+    if (reply->isRunning())
+        reply->abort();
 }
 
 void DownloadManager::abortAll()
@@ -79,8 +100,10 @@ void DownloadManager::execute() {}
 
 void DownloadManager::downloadFinished(QNetworkReply *reply)
 {
-    const QString text = reply->url().toString();
-    if (reply->property(tooLargeProperty).toBool()) {
+    takeIn(reply); // what arrived since the last readyRead
+    const Transfer transfer = m_transfers.take(reply);
+    reply->deleteLater();
+    if (transfer.tooLarge) {
         emit signalDownloadError(tooLargeText());
     } else if (reply->error() == QNetworkReply::OperationCanceledError
                && !reply->property(abortedProperty).toBool()) {
@@ -90,9 +113,8 @@ void DownloadManager::downloadFinished(QNetworkReply *reply)
     } else if (reply->error() != QNetworkReply::NoError) {
         emit signalDownloadError(reply->errorString());
     } else {
-        emit signalDownloadComplete(text, reply->readAll());
+        emit signalDownloadComplete(reply->url().toString(), transfer.body);
     }
-    reply->deleteLater();
 }
 
 void DownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-class QNetworkReply;
 
 // Plain GET requests to the content server; every finished reply becomes one
 // signal: the body on success, the error text on failure.
@@ -23,6 +23,9 @@ public:
     static constexpr qint64 defaultMaxReplyBytes = 64 * 1024 * 1024;
     // The error text of a reply refused for its size.
     static QString tooLargeText();
+    // The most a reply may hold inside the network layer before it is read
+    // out: what arrives beyond the size limit is never more than this.
+    static constexpr qint64 readBufferBytes = 256 * 1024;
 
     DownloadManager();
     ~DownloadManager() override;
@@ -49,7 +52,22 @@ public slots:
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
+    // What a running reply has delivered so far, and why it was ended.
+    struct Transfer {
+        QByteArray body;
+        qint64 maxBytes = 0;
+        bool tooLarge = false;
+    };
+
+    // Moves what the reply holds into its transfer; ends it once the body
+    // would pass its limit.
+    void takeIn(QNetworkReply *reply);
+    // Marks the transfer and aborts the reply; the reply may finish, and its
+    // transfer go, before this returns.
+    void end(QNetworkReply *reply, bool Transfer::*reason);
+
     QNetworkAccessManager manager;
+    QHash<QNetworkReply *, Transfer> m_transfers;
     int m_stallLimitMs = defaultStallLimitMs;
     qint64 m_maxReplyBytes = defaultMaxReplyBytes;
 };

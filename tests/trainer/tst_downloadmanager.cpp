@@ -16,6 +16,7 @@ private slots:
     void stallIsTold();
     void tooLargeIsRefused_data();
     void tooLargeIsRefused();
+    void endlessReplyIsCut();
     void staysWithTheServer();
 
 private:
@@ -101,6 +102,8 @@ void tst_DownloadManager::tooLargeIsRefused_data()
     // Headers announce the size, then half the body (within the limit) and
     // nothing more.
     QTest::newRow("announced size") << int(ContentServer::Stall) << 150000;
+    // No length announced: counted as it arrives.
+    QTest::newRow("sent chunked") << int(ContentServer::Chunked) << 300000;
 }
 
 // A reply larger than the limit ends in an error, not in a body held in memory.
@@ -146,6 +149,37 @@ void tst_DownloadManager::staysWithTheServer()
     dm.startDownload(QUrl(m_server->host() + "/moved"));
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
     QCOMPARE(done[0][1].toByteArray(), QByteArray("same server"));
+}
+
+// A reply that never ends and states no length is cut off as soon as it
+// passes the limit: what the client takes in stays near the limit, however
+// fast the server sends and however late the event loop gets round to it.
+void tst_DownloadManager::endlessReplyIsCut()
+{
+    m_server->setFailure("/endless", ContentServer::Endless);
+    m_server->setFile("/small", QByteArray(1000, 's'));
+    const qint64 limit = 1024 * 1024;
+    DownloadManager dm;
+    dm.setStallLimit(0);
+    dm.setMaxReplyBytes(limit);
+    QSignalSpy done(&dm, &DownloadManager::signalDownloadComplete);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    dm.startDownload(QUrl(m_server->host() + "/endless"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
+    QCOMPARE(failed[0][0].toString(), DownloadManager::tooLargeText());
+    QCOMPARE(done.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->endlessClosed, 1, 20000);
+    // Beyond the limit only what the network layer may hold unread and what
+    // the system's socket buffers on both ends hold (a few megabytes on
+    // loopback). Read as it came, at the pace of the event loop, the client
+    // took in tens of megabytes here before it looked at the size.
+    const qint64 slack = DownloadManager::readBufferBytes + 8 * 1024 * 1024;
+    QVERIFY2(m_server->endlessBytesTaken <= limit + slack,
+             qPrintable(QString("%1 bytes taken").arg(m_server->endlessBytesTaken)));
+
+    dm.startDownload(QUrl(m_server->host() + "/small"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+    QCOMPARE(done[0][1].toByteArray(), QByteArray(1000, 's'));
 }
 
 QTEST_MAIN(tst_DownloadManager)

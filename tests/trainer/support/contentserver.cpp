@@ -2,6 +2,13 @@
 
 #include <QHostAddress>
 
+namespace {
+QByteArray chunk(const QByteArray &data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+} // namespace
+
 ContentServer::ContentServer()
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ContentServer::onNewConnection);
@@ -78,6 +85,10 @@ void ContentServer::onReadyRead(QTcpSocket *socket)
         socket->disconnectFromHost();
         return;
     }
+    if (failure == Endless) {
+        sendEndless(socket);
+        return;
+    }
     const auto it = m_files.constFind(path);
     if (failure == NotFound || it == m_files.constEnd()) {
         const QByteArray body = "not found";
@@ -87,6 +98,15 @@ void ContentServer::onReadyRead(QTcpSocket *socket)
         return;
     }
     const QByteArray &body = *it;
+    if (failure == Chunked) {
+        QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                           "Connection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < body.size(); at += 65536)
+            reply += chunk(body.mid(at, 65536));
+        socket->write(reply + "0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
                             "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     if (failure == Stall) {
@@ -97,3 +117,25 @@ void ContentServer::onReadyRead(QTcpSocket *socket)
     socket->write(head + body);
     socket->disconnectFromHost();
 }
+
+void ContentServer::sendEndless(QTcpSocket *socket)
+{
+    // Kept topped up by what the system takes: the client's reading sets
+    // the pace, and the count is what it could have taken in.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                  "Connection: close\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray block = chunk(QByteArray(65536, 'e'));
+    const auto topUp = [socket, block] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * block.size())
+            socket->write(block);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, topUp](qint64 written) {
+        endlessBytesTaken += written;
+        topUp();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++endlessClosed; });
+    // A client that stops reading leaves the connection open to the end.
+    m_held.append(socket);
+    topUp();
+}
+

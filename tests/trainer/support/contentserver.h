@@ -21,6 +21,8 @@ public:
         NotFound,  // 404
         Stall,     // headers and part of the body, then nothing
         Silent,    // reads the request and never answers
+        Chunked,   // the whole body, sent chunked: no length is announced
+        Endless,   // chunked, never ending: chunks as fast as the client takes them
     };
 
     ContentServer();
@@ -37,10 +39,16 @@ public:
     void setRedirect(const QString &path, const QByteArray &location);
 
     QStringList requests; // every request path, in order
+    // Bytes of Endless replies that the client's side of the connection took
+    // (written through to the system), and how many such connections it has
+    // closed.
+    qint64 endlessBytesTaken = 0;
+    int endlessClosed = 0;
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
+    void sendEndless(QTcpSocket *socket);
 
     QTcpServer m_server;
     QHash<QString, QByteArray> m_files;
