@@ -1,6 +1,7 @@
 #include "downloadmanager.h"
 
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace {
 // Set on a reply that the program ends itself, so that its cancellation is
@@ -35,12 +36,12 @@ DownloadManager::~DownloadManager()
         disconnect(reply, nullptr, this, nullptr);
 }
 
-void DownloadManager::startDownload(const QUrl &url)
+void DownloadManager::startDownload(const QUrl &url, int timeLimitMs)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(m_stallLimitMs);
     QNetworkReply *reply = manager.get(request);
-    m_transfers.insert(reply, Transfer{{}, m_maxReplyBytes, false});
+    m_transfers.insert(reply, Transfer{{}, m_maxReplyBytes, false, false});
     // The body is taken out of the reply as it arrives and counted here; the
     // network layer holds no more than this much unread, so a reply without
     // a stated length cannot pile up behind a late look at its size.
@@ -53,13 +54,19 @@ void DownloadManager::startDownload(const QUrl &url)
             && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > it->maxBytes)
             end(reply, &Transfer::tooLarge);
     });
+    if (timeLimitMs > 0) {
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, reply] { end(reply, &Transfer::tooSlow); });
+        timer->start(timeLimitMs);
+    }
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
 }
 
 void DownloadManager::takeIn(QNetworkReply *reply)
 {
     const auto it = m_transfers.find(reply);
-    if (it == m_transfers.end() || it->tooLarge)
+    if (it == m_transfers.end() || it->tooLarge || it->tooSlow)
         return;
     const qint64 ready = reply->bytesAvailable();
     if (ready <= 0)
@@ -105,6 +112,8 @@ void DownloadManager::downloadFinished(QNetworkReply *reply)
     reply->deleteLater();
     if (transfer.tooLarge) {
         emit signalDownloadError(tooLargeText());
+    } else if (transfer.tooSlow) {
+        emit signalDownloadError(stallText());
     } else if (reply->error() == QNetworkReply::OperationCanceledError
                && !reply->property(abortedProperty).toBool()) {
         // Only the stall limit cancels a transfer that the program did not

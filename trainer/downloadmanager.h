@@ -16,7 +16,7 @@ class DownloadManager : public QObject
 public:
     // A transfer that receives nothing for this long ends with an error.
     static constexpr int defaultStallLimitMs = 30000;
-    // The error text of a transfer ended by that limit.
+    // The error text of a transfer ended by that limit, or by its time limit.
     static QString stallText();
     // A reply larger than this is refused: the description and the pictures
     // are a few hundred kilobytes, and a reply is held whole in memory.
@@ -30,7 +30,9 @@ public:
     DownloadManager();
     ~DownloadManager() override;
 
-    void startDownload(const QUrl &url);
+    // timeLimitMs > 0 also ends the transfer that long after its start,
+    // however steadily it trickles in; it is told as the stall limit is.
+    void startDownload(const QUrl &url, int timeLimitMs = 0);
 
     // 0 turns the limit off. Applies to the transfers started afterwards.
     void setStallLimit(int ms) { m_stallLimitMs = ms; }
@@ -57,6 +59,7 @@ private:
         QByteArray body;
         qint64 maxBytes = 0;
         bool tooLarge = false;
+        bool tooSlow = false;
     };
 
     // Moves what the reply holds into its transfer; ends it once the body

@@ -142,7 +142,7 @@ int TreiningProgramm::init()
             &TreiningProgramm::slotDownloadError);
 
     const QString url = TrainerPaths::settingsUrl(serverUrl);
-    if (fetchFile(url) < 0)
+    if (fetch(url, m_descriptionTimeLimitMs) < 0)
         return -1;
 
     // Replaced whole or not at all: a short write must not leave a cut
@@ -177,6 +177,11 @@ int TreiningProgramm::init()
 
 int TreiningProgramm::fetchFile(const QString &url)
 {
+    return fetch(url, 0);
+}
+
+int TreiningProgramm::fetch(const QString &url, int timeLimitMs)
+{
     // One fetch at a time: the completion flags are shared.
     if (m_fetching || m_closing)
         return -1;
@@ -184,7 +189,7 @@ int TreiningProgramm::fetchFile(const QString &url)
     downloadFailed = false;
     m_fetchUrl = url;
     m_fetching = true;
-    downloadManager.startDownload(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode));
+    downloadManager.startDownload(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode), timeLimitMs);
 
     while (!downloadDone && !downloadFailed && !m_closing) {
         QEventLoop loop;

@@ -17,6 +17,7 @@ private slots:
     void tooLargeIsRefused_data();
     void tooLargeIsRefused();
     void endlessReplyIsCut();
+    void timeLimitEndsATrickle();
     void staysWithTheServer();
 
 private:
@@ -180,6 +181,27 @@ void tst_DownloadManager::endlessReplyIsCut()
     dm.startDownload(QUrl(m_server->host() + "/small"));
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
     QCOMPARE(done[0][1].toByteArray(), QByteArray(1000, 's'));
+}
+
+// A server that keeps sending, a byte at a time, never trips the stall limit;
+// the time limit ends it, told as a stall.
+void tst_DownloadManager::timeLimitEndsATrickle()
+{
+    m_server->setFile("/trickle", QByteArray(100000, 't'));
+    m_server->setFailure("/trickle", ContentServer::Drip);
+    m_server->setFile("/small", "quick");
+    DownloadManager dm;
+    dm.setStallLimit(0);
+    QSignalSpy done(&dm, &DownloadManager::signalDownloadComplete);
+    QSignalSpy failed(&dm, &DownloadManager::signalDownloadError);
+    dm.startDownload(QUrl(m_server->host() + "/trickle"), 300);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
+    QCOMPARE(failed[0][0].toString(), DownloadManager::stallText());
+    QCOMPARE(done.size(), 0);
+    // The limit belongs to that one transfer.
+    dm.startDownload(QUrl(m_server->host() + "/small"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+    QCOMPARE(done[0][1].toByteArray(), QByteArray("quick"));
 }
 
 QTEST_MAIN(tst_DownloadManager)

@@ -67,6 +67,7 @@ private slots:
     void fetchReplies();
     void stalledTransfer_data();
     void stalledTransfer();
+    void descriptionTrickles();
 
     void loadVariant_data();
     void loadVariant();
@@ -442,6 +443,39 @@ void tst_TreiningProgramm::stalledTransfer()
     QCOMPARE(w->fetchFile(w->serverUrl + "Data/small.bin"), 0);
     QCOMPARE(w->downloadedFiles.value(w->serverUrl + "Data/small.bin"), QByteArray("ok"));
     QCOMPARE(m_messages.size(), 1);
+}
+
+// A server that sends the description a byte at a time never trips the
+// stall limit. Before the window is shown the student has no way out, so the
+// start-up download has a limit of its own, told as for a silent server.
+void tst_TreiningProgramm::descriptionTrickles()
+{
+    QCOMPARE(int(TreiningProgramm::defaultDescriptionTimeLimitMs), 60000);
+    const QString path = fullPath + "Data/settings.ini";
+    m_server->setFile(path, variantIni(1, {defaultNames(1, "jpg")}));
+    m_server->setFailure(path, ContentServer::Drip);
+    auto w = window();
+    w->downloadManager.setStallLimit(0); // only the overall limit can end it
+    w->setDescriptionTimeLimit(300);
+    QCOMPARE(w->init(), -1);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QCOMPARE(m_messages[0].second, downloadError + DownloadManager::stallText() + ")");
+    QVERIFY(!QFile::exists(m_dir->filePath("settings.ini")));
+    QVERIFY(w->downloadedFiles.isEmpty());
+
+    // The limit is the description's: a picture may take longer.
+    m_server->clearFailures();
+    m_messages.clear();
+    auto w2 = window();
+    w2->downloadManager.setStallLimit(0);
+    w2->setDescriptionTimeLimit(300);
+    QCOMPARE(w2->init(), 1);
+    m_server->setFile(fullPath + "Data/slow.bin", QByteArray(40, 's'));
+    m_server->setFailure(fullPath + "Data/slow.bin", ContentServer::Drip);
+    QCOMPARE(w2->fetchFile(w2->serverUrl + "Data/slow.bin"), 0);
+    QCOMPARE(w2->downloadedFiles.value(w2->serverUrl + "Data/slow.bin"), QByteArray(40, 's'));
+    QVERIFY(m_messages.isEmpty());
 }
 
 // ---------------------------------------------------------------------------

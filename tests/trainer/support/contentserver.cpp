@@ -1,6 +1,9 @@
 #include "contentserver.h"
 
 #include <QHostAddress>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 QByteArray chunk(const QByteArray &data)
@@ -107,6 +110,10 @@ void ContentServer::onReadyRead(QTcpSocket *socket)
         socket->disconnectFromHost();
         return;
     }
+    if (failure == Drip) {
+        sendDrip(socket, body);
+        return;
+    }
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
                             "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     if (failure == Stall) {
@@ -139,3 +146,20 @@ void ContentServer::sendEndless(QTcpSocket *socket)
     topUp();
 }
 
+void ContentServer::sendDrip(QTcpSocket *socket, const QByteArray &body)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
+                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+    m_held.append(socket);
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(m_dripInterval);
+}
