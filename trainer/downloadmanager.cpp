@@ -7,6 +7,13 @@ namespace {
 // Set on a reply that the program ends itself, so that its cancellation is
 // not taken for the stall limit.
 const char *const abortedProperty = "abortedOnPurpose";
+
+// The network layer's text, cut short: it is English and may carry a whole URL.
+QString excerpt(const QString &text)
+{
+    constexpr int most = 60;
+    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+}
 } // namespace
 
 QString DownloadManager::stallText()
@@ -17,6 +24,55 @@ QString DownloadManager::stallText()
 QString DownloadManager::tooLargeText()
 {
     return QStringLiteral("ответ сервера слишком велик");
+}
+
+QString DownloadManager::failureText(QNetworkReply::NetworkError error, int httpStatus, const QString &networkText)
+{
+    // An error status says more than the error class Qt files it under.
+    if (httpStatus >= 400) {
+        if (httpStatus == 404 || httpStatus == 410)
+            return QStringLiteral("файл не найден на сервере, код %1").arg(httpStatus);
+        if (httpStatus == 401 || httpStatus == 403 || httpStatus == 407)
+            return QStringLiteral("нет доступа к файлу на сервере, код %1").arg(httpStatus);
+        if (httpStatus >= 500 && httpStatus <= 599)
+            return QStringLiteral("сбой на сервере, код %1").arg(httpStatus);
+        return QStringLiteral("сервер ответил ошибкой, код %1").arg(httpStatus);
+    }
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("сервер не принимает соединения");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("сервер закрыл соединение");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("сервер не найден");
+    case QNetworkReply::TimeoutError:
+        return stallText();
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("загрузка прервана");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("не удалось установить защищённое соединение");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("нет связи с сервером");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("сервер перенаправил запрос на другой адрес");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("слишком много перенаправлений");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("ошибка прокси-сервера");
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("сервер прислал неверный ответ");
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("неверный адрес сервера");
+    default:
+        return QStringLiteral("ошибка сети: %1").arg(excerpt(networkText));
+    }
 }
 
 DownloadManager::DownloadManager()
@@ -120,7 +176,9 @@ void DownloadManager::downloadFinished(QNetworkReply *reply)
         // end itself; "Operation canceled" would not tell the student why.
         emit signalDownloadError(stallText());
     } else if (reply->error() != QNetworkReply::NoError) {
-        emit signalDownloadError(reply->errorString());
+        emit signalDownloadError(failureText(
+            reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->errorString()));
     } else {
         emit signalDownloadComplete(reply->url().toString(), transfer.body);
     }

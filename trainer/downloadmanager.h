@@ -26,6 +26,10 @@ public:
     // The most a reply may hold inside the network layer before it is read
     // out: what arrives beyond the size limit is never more than this.
     static constexpr qint64 readBufferBytes = 256 * 1024;
+    // The short Russian reason shown for a failed reply: its network error,
+    // the HTTP status the server answered with (0 for none) and the network
+    // layer's own text, quoted only for errors that have no reason of their own.
+    static QString failureText(QNetworkReply::NetworkError error, int httpStatus, const QString &networkText);
 
     DownloadManager();
     ~DownloadManager() override;

@@ -341,8 +341,7 @@ void tst_TreiningProgramm::unreachableServer()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
     QVERIFY2(m_messages[0].second.startsWith(downloadError), qPrintable(m_messages[0].second));
-    QVERIFY(m_messages[0].second.endsWith(")"));
-    QVERIFY(m_messages[0].second.size() > downloadError.size() + 1); // the network's own text
+    QCOMPARE(m_messages[0].second, downloadError + "сервер не принимает соединения)");
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
     // The earlier copy stays as it was.
@@ -357,7 +356,8 @@ void tst_TreiningProgramm::descriptionNotFound()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
     QVERIFY2(m_messages[0].second.startsWith(downloadError), qPrintable(m_messages[0].second));
-    QVERIFY2(m_messages[0].second.contains("Not Found"), qPrintable(m_messages[0].second));
+    // The reason in the student's language, the server's code for the record.
+    QCOMPARE(m_messages[0].second, downloadError + "файл не найден на сервере, код 404)");
     QVERIFY(w->downloadedFiles.isEmpty());
     QVERIFY(!QFile::exists(m_dir->filePath("settings.ini")));
 }
