@@ -1,8 +1,12 @@
 #include "framedform.h"
 
+#include "layoutnumbers.h"
+
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 Picture::Picture(QWidget *parent) : QLabel(parent)
@@ -165,6 +169,33 @@ void FramedForm::showOnly(Picture *shown, std::initializer_list<Picture *> all)
     for (Picture *p : all)
         if (p && p != shown)
             p->hide();
+}
+
+void keepOnScreen(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPoint place = LayoutNumbers::keepOnScreen(frame, screen->availableGeometry());
+    if (place != frame.topLeft())
+        window->move(place);
+}
+
+bool FramedForm::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // Sent before the window is mapped; the subclasses place their windows in
+    // their own show handlers, which have run now.
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        keepOnScreen(this);
+    return handled;
 }
 
 void FramedForm::keyPressEvent(QKeyEvent *event)

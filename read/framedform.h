@@ -30,6 +30,12 @@ private:
     bool m_pressed = false;   // a left press that a release turns into a click
 };
 
+// Moves a top-level window as little as needed to lie wholly on the free area
+// of its screen (the one under its centre, else its own, else the primary);
+// one larger than that area gets its top-left corner, and so its title bar,
+// on the screen.
+void keepOnScreen(QWidget *window);
+
 // The see-through part of an image button that takes the mouse: hand cursor,
 // tooltip from its hint, click and move signals. It paints nothing, so the
 // button drawn into the panel's picture (or its highlight) shows through.
@@ -112,6 +118,9 @@ protected:
     void createButtons(QWidget *panel, int count);
     // Course windows are closed by their buttons or the title bar only.
     void keyPressEvent(QKeyEvent *event) override;
+    // Each showing keeps the window on the screen, wherever the window itself
+    // placed it in its show handler.
+    bool event(QEvent *event) override;
 
     QVBoxLayout *m_outer;
     QHBoxLayout *m_middle;
