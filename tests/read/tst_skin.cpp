@@ -63,6 +63,7 @@ private Q_SLOTS:
     void extremeNumbers();
     void hostileLayoutOpensOnScreen_data();
     void hostileLayoutOpensOnScreen();
+    void bordersWithoutLayout();
     void panelsAndFrames();
     void buttonPlaces();
     void unreadLinesIgnored();
@@ -331,6 +332,24 @@ void TestSkin::hostileLayoutOpensOnScreen()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// Start-up that stops before it sizes the windows leaves each its designed
+// border: fixed for all but the sort window, which cannot get smaller than it
+// opens.
+void TestSkin::bordersWithoutLayout()
+{
+    m_course->remove(QStringLiteral("main.dsg"));
+    startUp();
+    QCOMPARE(m_messages.size(), 1);
+    for (FramedForm *w : framedWindows()) {
+        if (w == frmSort)
+            continue;
+        QVERIFY2(w->minimumSize() == w->maximumSize(), qPrintable(w->objectName()));
+        QCOMPARE(w->size(), w->minimumSize());
+    }
+    QCOMPARE(frmSort->minimumSize(), QSize(694, 480));
+    QCOMPARE(frmSort->size(), QSize(694, 480));
 }
 
 void TestSkin::panelsAndFrames()
