@@ -46,6 +46,7 @@ void TIntroFrm::setOuterHeight(int height)
 void TIntroFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    keepOnScreen(this);
     Image1->setGeometry(rect());
     runHandler([this] { FormShow(); });
 }

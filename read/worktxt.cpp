@@ -55,7 +55,10 @@ QPixmap readPicture(const QString &name)
 TWorkTxtFrm::TWorkTxtFrm(QWidget *parent) : FramedForm(parent), BaseDir(QDir::currentPath())
 {
     setObjectName("WorkTxtFrm");
-    resize(986, 605);
+    // A dialog border: the learner cannot resize it, even when start-up stops
+    // before it sets the layout's size.
+    setOuterWidth(986);
+    setOuterHeight(605);
     createButtons(Panel2, 5);
     m11->setHint(QStringLiteral("Run"));
     m22->setHint(kPause);
