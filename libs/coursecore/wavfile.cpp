@@ -474,7 +474,12 @@ void PcmConverter::push(const char *data, qint64 size, QByteArray &out)
     }
     const auto *in = reinterpret_cast<const uchar *>(data);
     const qint64 frames = size / align;
-    for (qint64 done = 0; done < frames;) {
+    if (m_from == m_to) {
+        out.append(data, frames * align);
+        m_framesIn += frames;
+        m_framesOut += frames;
+    }
+    for (qint64 done = m_from == m_to ? frames : 0; done < frames;) {
         const qint64 n = std::min(BlockFrames, frames - done);
         mixFrames(in + done * align, n);
         m_framesIn += n;

@@ -524,6 +524,7 @@ void TestWavFile::blocksMakeTheWhole_data()
     QTest::newRow("48 to 44.1 kHz, a byte at a time") << device << course << 1;
     QTest::newRow("48 to 44.1 kHz in one block") << device << course << (1 << 30);
     QTest::newRow("8 to 384 kHz, 8 channels") << format(1, 8000, 16) << format(8, 384000, 32, WavFormat::Float) << 333;
+    QTest::newRow("the same format, frames cut") << device << device << 999;
     QTest::newRow("same rate, 24 bits to 16, frames cut") << format(2, 48000, 24) << format(1, 48000, 16) << 7;
 }
 
