@@ -362,7 +362,10 @@ PcmConverter::PcmConverter(const WavFormat &from, const WavFormat &to) : m_from(
         return;
     if (from.sampleRate != to.sampleRate) {
         int error = 0;
-        m_resampler = src_new(SRC_SINC_MEDIUM_QUALITY, to.channels, &error);
+        // The fastest of its band-limited converters: a recording is converted
+        // on the GUI thread as it comes, and a voice needs no more than its
+        // 80% of the band and 97 dB.
+        m_resampler = src_new(SRC_SINC_FASTEST, to.channels, &error);
         if (!m_resampler)
             return;
         m_ratio = double(to.sampleRate) / from.sampleRate;
