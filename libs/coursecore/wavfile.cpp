@@ -384,8 +384,8 @@ PcmConverter::~PcmConverter()
 
 qint64 PcmConverter::framesDue() const
 {
-    // At most 2^31 bytes a push, at most 384,000 Hz: no overflow for any
-    // length of sound a machine can hold.
+    // Rates are at most 384,000 Hz: no overflow below 2^44 source frames,
+    // far more sound than a machine holds.
     return m_resampler ? m_framesIn * m_to.sampleRate / m_from.sampleRate : m_framesIn;
 }
 

@@ -76,6 +76,13 @@ QByteArray readSamples(const QString &path, const WavInfo &info, qint64 bytes)
     return data.size() == bytes ? data : QByteArray();
 }
 
+// Why a sound cannot be played, from the backend's error text.
+QString undecodable(const QString &backendText)
+{
+    return backendText.isEmpty() ? QStringLiteral("it cannot be decoded")
+                                 : QStringLiteral("it cannot be decoded (%1)").arg(backendText);
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -544,7 +551,7 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
         }
         break;
     case QMediaPlayer::InvalidMedia:
-        soundFailed(m_player->errorString());
+        soundFailed(undecodable(m_player->errorString()));
         break;
     default:
         break;
@@ -555,9 +562,10 @@ void QtMediaPlayer::errorOccurred(QMediaPlayer::Error error, const QString &text
 {
     if (m_releasing || error == QMediaPlayer::NoError)
         return;
-    soundFailed(text);
+    soundFailed(undecodable(text));
 }
 
+// why: the reason, as the message gives it.
 void QtMediaPlayer::soundFailed(const QString &why)
 {
     // Qt reports one failure in several ways (errors, then the status).
@@ -565,9 +573,7 @@ void QtMediaPlayer::soundFailed(const QString &why)
         return;
     m_unplayable = true;
     m_loaded = false;
-    m_failure = QStringLiteral("Cannot open the sound file \"%1\": %2")
-                    .arg(m_fileName, why.isEmpty() ? QStringLiteral("the sound cannot be decoded")
-                                                   : QStringLiteral("the sound cannot be decoded (%1)").arg(why));
+    m_failure = QStringLiteral("Cannot open the sound file \"%1\": %2").arg(m_fileName, why);
     if (m_mode == Playing || m_mode == Paused) {
         m_pendingPlay = false;
         m_seekPending = false;
@@ -598,7 +604,7 @@ void QtMediaPlayer::playbackStateChanged(QMediaPlayer::PlaybackState state)
     // Qt stopped by itself: the end of the sound, or a failure.
     if (state == QMediaPlayer::StoppedState && m_mode == Playing && !m_pendingPlay) {
         if (m_player->error() != QMediaPlayer::NoError) {
-            soundFailed(m_player->errorString());
+            soundFailed(undecodable(m_player->errorString()));
             return;
         }
         const qint64 length = durationMs();
