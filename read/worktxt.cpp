@@ -124,6 +124,12 @@ TWorkTxtFrm::TWorkTxtFrm(QWidget *parent) : FramedForm(parent), BaseDir(QDir::cu
     connect(m55, &HotSpot::clicked, this, [this] { handle([this] { m55Click(); }); });
     connect(caa, &HotSpot::clicked, this, [this] { handle([this] { caaClick(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { Timer1Timer(); }); });
+    // A lesson sound that cannot be heard is reported as one that cannot be
+    // opened; the highlight, which follows the sound, stops with it.
+    connect(MediaPlayer1, &MediaPlayer::playFailed, this, [this](const QString &message) {
+        Timer1->stop();
+        handle([&message] { throw CourseError(message, CourseError::Kind::Device); });
+    });
     connect(m11, &HotSpot::mouseMoved, this, &TWorkTxtFrm::m11MouseMove);
     connect(m22, &HotSpot::mouseMoved, this, &TWorkTxtFrm::m22MouseMove);
     connect(m33, &HotSpot::mouseMoved, this, &TWorkTxtFrm::m33MouseMove);
