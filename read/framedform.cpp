@@ -1,8 +1,13 @@
 #include "framedform.h"
 
+#include "layoutnumbers.h"
+
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 Picture::Picture(QWidget *parent) : QLabel(parent)
@@ -16,6 +21,35 @@ Picture::Picture(QWidget *parent) : QLabel(parent)
 void Picture::setPicture(const QPixmap &pixmap) { setPixmap(pixmap); }
 
 QPixmap Picture::picture() const { return pixmap(); }
+
+void Picture::setExtendsEdges(bool extends)
+{
+    m_extendsEdges = extends;
+    update();
+}
+
+void Picture::paintEvent(QPaintEvent *event)
+{
+    const QPixmap pm = pixmap();
+    if (!m_extendsEdges || pm.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pm);
+    // One source pixel drawn over many: no smoothing, so the edge is repeated
+    // exactly.
+    const int w = pm.width();
+    const int h = pm.height();
+    const int coveredWidth = qMin(w, width());
+    const int coveredHeight = qMin(h, height());
+    if (width() > w)
+        painter.drawPixmap(QRect(w, 0, width() - w, coveredHeight), pm, QRect(w - 1, 0, 1, coveredHeight));
+    if (height() > h)
+        painter.drawPixmap(QRect(0, h, coveredWidth, height() - h), pm, QRect(0, h - 1, coveredWidth, 1));
+    if (width() > w && height() > h)
+        painter.drawPixmap(QRect(w, h, width() - w, height() - h), pm, QRect(w - 1, h - 1, 1, 1));
+}
 
 void Picture::mouseMoveEvent(QMouseEvent *event)
 {
@@ -167,6 +201,53 @@ void FramedForm::showOnly(Picture *shown, std::initializer_list<Picture *> all)
             p->hide();
 }
 
+void keepOnScreen(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPoint place = LayoutNumbers::keepOnScreen(frame, screen->availableGeometry());
+    if (place != frame.topLeft())
+        window->move(place);
+}
+
+bool FramedForm::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // Sent before the window is mapped; the subclasses place their windows in
+    // their own show handlers, which have run now.
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        keepOnScreen(this);
+    return handled;
+}
+
+void FramedForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    followWidth();
+}
+
+void FramedForm::setSizeable(bool sizeable)
+{
+    m_sizeable = sizeable;
+    for (Picture *band : {Image1, Image2, Image3, Image4})
+        band->setExtendsEdges(sizeable);
+}
+
+void FramedForm::followWidth()
+{
+    const int growth = m_sizeable ? qMax(0, width() - m_openingWidth) : 0;
+    Image3->resize(m_panel1Width + growth, Image3->height());
+    Image4->resize(m_panel2Width + growth, Image4->height());
+}
+
 void FramedForm::keyPressEvent(QKeyEvent *event)
 {
     // A dialog closes on Escape; these windows do not.
@@ -179,23 +260,35 @@ void FramedForm::keyPressEvent(QKeyEvent *event)
 
 void FramedForm::setOuterWidth(int width)
 {
-    if (m_sizeable)
+    m_openingWidth = width;
+    if (m_sizeable) {
+        // The learner may widen it, but never narrow it below where its
+        // buttons and pictures were laid out.
+        setMinimumWidth(width);
         resize(width, height());
-    else
+    } else {
         setFixedWidth(width);
+    }
+    followWidth();
 }
 
 void FramedForm::setOuterHeight(int height)
 {
-    if (m_sizeable)
+    if (m_sizeable) {
+        setMinimumHeight(height);
         resize(width(), height);
-    else
+    } else {
         setFixedHeight(height);
+    }
 }
 int FramedForm::outerWidth() const { return width(); }
 int FramedForm::outerHeight() const { return height(); }
 
-void FramedForm::setPanel1Width(int width) { Image3->resize(width, Image3->height()); }
+void FramedForm::setPanel1Width(int width)
+{
+    m_panel1Width = width;
+    followWidth();
+}
 
 void FramedForm::setPanel1Height(int height)
 {
@@ -203,7 +296,11 @@ void FramedForm::setPanel1Height(int height)
     Image3->resize(Image3->width(), height);
 }
 
-void FramedForm::setPanel2Width(int width) { Image4->resize(width, Image4->height()); }
+void FramedForm::setPanel2Width(int width)
+{
+    m_panel2Width = width;
+    followWidth();
+}
 
 void FramedForm::setPanel2Height(int height)
 {

@@ -18,6 +18,10 @@ public:
     explicit Picture(QWidget *parent = nullptr);
     void setPicture(const QPixmap &pixmap);
     QPixmap picture() const;
+    // A band of the frame of a window that can grow: where the picture ends
+    // before the band does, its last column and row are drawn on to the band's
+    // edges, so the band shows no gap however far the window grows.
+    void setExtendsEdges(bool extends);
 Q_SIGNALS:
     void mouseMoved();
     void clicked();
@@ -26,9 +30,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 private:
     bool m_pressed = false;   // a left press that a release turns into a click
+    bool m_extendsEdges = false;
 };
+
+// Moves a top-level window as little as needed to lie wholly on the free area
+// of its screen (the one under its centre, else its own, else the primary);
+// one larger than that area gets its top-left corner, and so its title bar,
+// on the screen.
+void keepOnScreen(QWidget *window);
 
 // The see-through part of an image button that takes the mouse: hand cursor,
 // tooltip from its hint, click and move signals. It paints nothing, so the
@@ -82,8 +94,8 @@ public:
 
     // Outer size, frame included, as the layout numbers give it. The frame is
     // drawn by the window manager, so the widget's own size stands for it.
-    // A window with a fixed border keeps that size; a sizeable one starts at
-    // it and the learner may change it.
+    // A window with a fixed border keeps that size; a sizeable one opens at it
+    // and the learner may make it larger, never smaller.
     void setOuterWidth(int width);
     void setOuterHeight(int height);
     int outerWidth() const;
@@ -95,6 +107,8 @@ public:
     void setPanel2Height(int height);
     void setPanel1Size(int width, int height);
     void setPanel2Size(int width, int height);
+    // The widths of the top and bottom pictures as shown: the layout's, plus
+    // what a sizeable window has grown beyond its opening width.
     int panel1Width() const { return Image3->width(); }
     int panel2Width() const { return Image4->width(); }
 
@@ -103,8 +117,9 @@ public:
     static void showOnly(Picture *shown, std::initializer_list<Picture *> all);
 
 protected:
-    // Windows have a fixed border unless made sizeable.
-    void setSizeable(bool sizeable) { m_sizeable = sizeable; }
+    // Windows have a fixed border unless made sizeable (in the constructor,
+    // before the first outer size is set).
+    void setSizeable(bool sizeable);
     // The bold countdown line of the test and sort windows, at 24, 24 on the
     // top picture.
     QLabel *createCountdownLabel();
@@ -112,10 +127,21 @@ protected:
     void createButtons(QWidget *panel, int count);
     // Course windows are closed by their buttons or the title bar only.
     void keyPressEvent(QKeyEvent *event) override;
+    // Each showing keeps the window on the screen, wherever the window itself
+    // placed it in its show handler.
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     QVBoxLayout *m_outer;
     QHBoxLayout *m_middle;
 
 private:
+    // The top and bottom pictures keep the layout's widths plus the window's
+    // growth beyond its opening width, so they follow its right edge.
+    void followWidth();
+
     bool m_sizeable = false;
+    int m_openingWidth = 0;   // outer width set last by setOuterWidth
+    int m_panel1Width = 0;    // widths of the top and bottom pictures as set
+    int m_panel2Width = 0;
 };

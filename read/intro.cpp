@@ -29,6 +29,8 @@ TIntroFrm::TIntroFrm(QWidget *parent) : QDialog(parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { runHandler([this] { Timer1Timer(); }); });
+    // As a sound that cannot be opened; the splash still closes by itself.
+    connect(MediaPlayer1, &MediaPlayer::playFailed, this, [](const QString &message) { showException(message); });
 }
 
 void TIntroFrm::setOuterWidth(int width)
@@ -46,6 +48,7 @@ void TIntroFrm::setOuterHeight(int height)
 void TIntroFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    keepOnScreen(this);
     Image1->setGeometry(rect());
     runHandler([this] { FormShow(); });
 }

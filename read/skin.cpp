@@ -108,13 +108,13 @@ void applyWindowSizes(const LessonTable &layout)
         if (!w)
             continue;
         w->setOuterWidth(LayoutNumbers::windowWidth(number(layout, 0)));
-        w->setOuterHeight(extent(layout, 1));
+        w->setOuterHeight(LayoutNumbers::outerHeight(number(layout, 1)));
     }
     if (WorkTxtFrm)
         WorkTxtFrm->setTextPaneWidth(LayoutNumbers::textPaneWidth(WorkTxtFrm->outerWidth()));
     if (IntroFrm) {
-        IntroFrm->setOuterWidth(extent(layout, 50));
-        IntroFrm->setOuterHeight(extent(layout, 51));
+        IntroFrm->setOuterWidth(LayoutNumbers::outerWidth(number(layout, 50)));
+        IntroFrm->setOuterHeight(LayoutNumbers::outerHeight(number(layout, 51)));
     }
 }
 

@@ -20,7 +20,8 @@ namespace Skin {
 QPixmap loadPicture(const QString &name);
 
 // Every number is bounded first (LayoutNumbers), so that any int in the file
-// gives windows that can be drawn.
+// gives windows that can be drawn, and every window at least the smallest
+// size a window can be used at.
 // Start-up step 5: the outer sizes of the six framed windows (line 0 + 6,
 // line 1), the translation window's text pane (half its width less 6) and the
 // splash (lines 50, 51).

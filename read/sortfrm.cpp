@@ -114,7 +114,8 @@ TfrmSort::TfrmSort(QWidget *parent) : FramedForm(parent)
     setWindowTitle(QStringLiteral("frmSort"));
     // A sizeable border: the lists share whatever width the learner gives it.
     setSizeable(true);
-    resize(694, 480);
+    setOuterWidth(694);
+    setOuterHeight(480);
     move(200, 186);
 
     Label1 = createCountdownLabel();

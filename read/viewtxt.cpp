@@ -111,6 +111,16 @@ TViewTxtFrm::TViewTxtFrm(QWidget *parent) : FramedForm(parent)
 
     connect(CppWebBrowser1, &PageControl::DocumentComplete, this,
             [this] { runHandler([this] { CppWebBrowser1DocumentComplete(); }); });
+
+    // A lesson sound that cannot be heard is reported as one that cannot be
+    // opened. The listening highlight follows the sound, so it stops with it;
+    // a recording's guide goes on by its own count.
+    connect(MediaPlayer1, &MediaPlayer::playFailed, this, [this](const QString &message) {
+        if (!RecordMode)
+            Timer1->stop();
+        showException(message);
+    });
+    connect(MediaPlayer2, &MediaPlayer::playFailed, this, [](const QString &message) { showException(message); });
 }
 
 TViewTxtFrm::~TViewTxtFrm()

@@ -56,7 +56,10 @@ QPixmap readPicture(const QString &name)
 TWorkTxtFrm::TWorkTxtFrm(QWidget *parent) : FramedForm(parent), BaseDir(QDir::currentPath())
 {
     setObjectName("WorkTxtFrm");
-    resize(986, 605);
+    // A dialog border: the learner cannot resize it, even when start-up stops
+    // before it sets the layout's size.
+    setOuterWidth(986);
+    setOuterHeight(605);
     createButtons(Panel2, 5);
     m11->setHint(QStringLiteral("Run"));
     m22->setHint(kPause);
@@ -122,6 +125,12 @@ TWorkTxtFrm::TWorkTxtFrm(QWidget *parent) : FramedForm(parent), BaseDir(QDir::cu
     connect(m55, &HotSpot::clicked, this, [this] { handle([this] { m55Click(); }); });
     connect(caa, &HotSpot::clicked, this, [this] { handle([this] { caaClick(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { Timer1Timer(); }); });
+    // A lesson sound that cannot be heard is reported as one that cannot be
+    // opened; the highlight, which follows the sound, stops with it.
+    connect(MediaPlayer1, &MediaPlayer::playFailed, this, [this](const QString &message) {
+        Timer1->stop();
+        handle([&message] { throw CourseError(message, CourseError::Kind::Device); });
+    });
     connect(m11, &HotSpot::mouseMoved, this, &TWorkTxtFrm::m11MouseMove);
     connect(m22, &HotSpot::mouseMoved, this, &TWorkTxtFrm::m22MouseMove);
     connect(m33, &HotSpot::mouseMoved, this, &TWorkTxtFrm::m33MouseMove);

@@ -1,16 +1,19 @@
 #include "downloadmanager.h"
 
-#include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <algorithm>
+#include <QTimer>
 
 namespace {
 // Set on a reply that the program ends itself, so that its cancellation is
 // not taken for the stall limit.
 const char *const abortedProperty = "abortedOnPurpose";
-// Set on a reply ended because it grew beyond the size limit.
-const char *const tooLargeProperty = "tooLarge";
+
+// The network layer's text, cut short: it is English and may carry a whole URL.
+QString excerpt(const QString &text)
+{
+    constexpr int most = 60;
+    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+}
 } // namespace
 
 QString DownloadManager::stallText()
@@ -21,6 +24,55 @@ QString DownloadManager::stallText()
 QString DownloadManager::tooLargeText()
 {
     return QStringLiteral("ответ сервера слишком велик");
+}
+
+QString DownloadManager::failureText(QNetworkReply::NetworkError error, int httpStatus, const QString &networkText)
+{
+    // An error status says more than the error class Qt files it under.
+    if (httpStatus >= 400) {
+        if (httpStatus == 404 || httpStatus == 410)
+            return QStringLiteral("файл не найден на сервере, код %1").arg(httpStatus);
+        if (httpStatus == 401 || httpStatus == 403 || httpStatus == 407)
+            return QStringLiteral("нет доступа к файлу на сервере, код %1").arg(httpStatus);
+        if (httpStatus >= 500 && httpStatus <= 599)
+            return QStringLiteral("сбой на сервере, код %1").arg(httpStatus);
+        return QStringLiteral("сервер ответил ошибкой, код %1").arg(httpStatus);
+    }
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("сервер не принимает соединения");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("сервер закрыл соединение");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("сервер не найден");
+    case QNetworkReply::TimeoutError:
+        return stallText();
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("загрузка прервана");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("не удалось установить защищённое соединение");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("нет связи с сервером");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("сервер перенаправил запрос на другой адрес");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("слишком много перенаправлений");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("ошибка прокси-сервера");
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("сервер прислал неверный ответ");
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("неверный адрес сервера");
+    default:
+        return QStringLiteral("ошибка сети: %1").arg(excerpt(networkText));
+    }
 }
 
 DownloadManager::DownloadManager()
@@ -40,28 +92,60 @@ DownloadManager::~DownloadManager()
         disconnect(reply, nullptr, this, nullptr);
 }
 
-void DownloadManager::startDownload(const QUrl &url)
+void DownloadManager::startDownload(const QUrl &url, int timeLimitMs)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(m_stallLimitMs);
     QNetworkReply *reply = manager.get(request);
-    const qint64 limit = m_maxReplyBytes;
-    // Ended as soon as the announced or the received size passes the limit,
-    // before the body fills memory (a reply can also finish in one go).
-    const auto refuseAbove = [reply, limit](qint64 bytes) {
-        if (bytes > limit) {
-            reply->setProperty(tooLargeProperty, true);
-            if (reply->isRunning())
-                reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseAbove] {
-        refuseAbove(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    m_transfers.insert(reply, Transfer{{}, m_maxReplyBytes, false, false});
+    // The body is taken out of the reply as it arrives and counted here; the
+    // network layer holds no more than this much unread, so a reply without
+    // a stated length cannot pile up behind a late look at its size.
+    reply->setReadBufferSize(readBufferBytes);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeIn(reply); });
+    // A stated length above the limit is refused before any of the body.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const auto it = m_transfers.constFind(reply);
+        if (it != m_transfers.cend()
+            && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > it->maxBytes)
+            end(reply, &Transfer::tooLarge);
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [refuseAbove](qint64 received, qint64 total) {
-        refuseAbove(std::max(received, total));
-    });
+    if (timeLimitMs > 0) {
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, reply] { end(reply, &Transfer::tooSlow); });
+        timer->start(timeLimitMs);
+    }
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
+}
+
+void DownloadManager::takeIn(QNetworkReply *reply)
+{
+    const auto it = m_transfers.find(reply);
+    if (it == m_transfers.end() || it->tooLarge || it->tooSlow)
+        return;
+    const qint64 ready = reply->bytesAvailable();
+    if (ready <= 0)
+        return;
+    if (ready > it->maxBytes - it->body.size()) {
+        end(reply, &Transfer::tooLarge);
+        return;
+    }
+    const qsizetype had = it->body.size();
+    it->body.resize(had + ready);
+    const qint64 got = reply->read(it->body.data() + had, ready);
+    it->body.truncate(had + qMax<qint64>(0, got));
+}
+
+void DownloadManager::end(QNetworkReply *reply, bool Transfer::*reason)
+{
+    const auto it = m_transfers.find(reply);
+    if (it == m_transfers.end())
+        return;
+    (*it).*reason = true;
+    it->body = QByteArray(); // nothing of it will be used
+    if (reply->isRunning())
+        reply->abort();
 }
 
 void DownloadManager::abortAll()
@@ -79,20 +163,25 @@ void DownloadManager::execute() {}
 
 void DownloadManager::downloadFinished(QNetworkReply *reply)
 {
-    const QString text = reply->url().toString();
-    if (reply->property(tooLargeProperty).toBool()) {
+    takeIn(reply); // what arrived since the last readyRead
+    const Transfer transfer = m_transfers.take(reply);
+    reply->deleteLater();
+    if (transfer.tooLarge) {
         emit signalDownloadError(tooLargeText());
+    } else if (transfer.tooSlow) {
+        emit signalDownloadError(stallText());
     } else if (reply->error() == QNetworkReply::OperationCanceledError
                && !reply->property(abortedProperty).toBool()) {
         // Only the stall limit cancels a transfer that the program did not
         // end itself; "Operation canceled" would not tell the student why.
         emit signalDownloadError(stallText());
     } else if (reply->error() != QNetworkReply::NoError) {
-        emit signalDownloadError(reply->errorString());
+        emit signalDownloadError(failureText(
+            reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->errorString()));
     } else {
-        emit signalDownloadComplete(text, reply->readAll());
+        emit signalDownloadComplete(reply->url().toString(), transfer.body);
     }
-    reply->deleteLater();
 }
 
 void DownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSaveFile>
@@ -24,10 +25,18 @@
 #include <QTimerEvent>
 #include <QUrl>
 
+#include <optional>
 #include <utility>
 
 namespace {
 const QString errorTitle = QStringLiteral("Ошибка");
+
+// Text from a downloaded file, cut short for a message.
+QString excerpt(const QString &text)
+{
+    constexpr int most = 30;
+    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+}
 
 // The WAV file of each answer stage; empty for a preparation stage.
 QString answerFile(int stage)
@@ -133,7 +142,7 @@ int TreiningProgramm::init()
             &TreiningProgramm::slotDownloadError);
 
     const QString url = TrainerPaths::settingsUrl(serverUrl);
-    if (fetchFile(url) < 0)
+    if (fetch(url, m_descriptionTimeLimitMs) < 0)
         return -1;
 
     // Replaced whole or not at all: a short write must not leave a cut
@@ -153,20 +162,25 @@ int TreiningProgramm::init()
         return -2;
     }
 
-    const int count = TestDescription::variantCount(path);
-    if (count > kMaxVariantCount) {
+    const std::optional<int> count = TestDescription::variantCount(path);
+    if (!count) {
         TrainerMessages::critical(errorTitle, QStringLiteral("Не удалось прочитать описание теста: "
                                                              "в нём %1 вариантов, а их может быть не больше %2.")
-                                                  .arg(count)
+                                                  .arg(excerpt(TestDescription::variantCountText(path)))
                                                   .arg(kMaxVariantCount));
         return -2;
     }
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= *count; ++i)
         ui->listWidget->addItem(QStringLiteral("Вариант №%1").arg(i));
     return 1;
 }
 
 int TreiningProgramm::fetchFile(const QString &url)
+{
+    return fetch(url, 0);
+}
+
+int TreiningProgramm::fetch(const QString &url, int timeLimitMs)
 {
     // One fetch at a time: the completion flags are shared.
     if (m_fetching || m_closing)
@@ -175,7 +189,7 @@ int TreiningProgramm::fetchFile(const QString &url)
     downloadFailed = false;
     m_fetchUrl = url;
     m_fetching = true;
-    downloadManager.startDownload(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode));
+    downloadManager.startDownload(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode), timeLimitMs);
 
     while (!downloadDone && !downloadFailed && !m_closing) {
         QEventLoop loop;
@@ -213,7 +227,8 @@ bool TreiningProgramm::loadVariant(int n)
     loadingBar.setValue(0);
     loadingBar.setMaximum(0);
 
-    QString urls[12];
+    const QByteArray format = v.pictureFormat();
+    QPixmap loaded[12];
     for (int i = 0; i < 12; ++i) {
         // A picture name names a file in the server's Data folder, nothing else.
         if (!TrainerPaths::isAcceptablePictureName(pictureNames[i])) {
@@ -222,16 +237,23 @@ bool TreiningProgramm::loadVariant(int n)
                                 .arg(QStringLiteral("недопустимое имя файла \"%1\"").arg(pictureNames[i])));
             return false;
         }
-        urls[i] = TrainerPaths::pictureUrl(serverUrl, pictureNames[i]);
-        if (fetchFile(urls[i]) < 0)
+        const QString url = TrainerPaths::pictureUrl(serverUrl, pictureNames[i]);
+        if (fetchFile(url) < 0)
             return false;
+        const QByteArray bytes = downloadedFiles.value(url);
+        loaded[i].loadFromData(bytes, format.constData());
+        // A picture of the other format, misnamed, stays blank as it always
+        // has; bytes that are no picture at all (an error page sent as the
+        // file) fail as a download does, before the test can start without it.
+        if (loaded[i].isNull() && QImage::fromData(bytes).isNull()) {
+            TrainerMessages::critical(
+                errorTitle, QStringLiteral("Ошибка при загрузке данных с сервера! (%1)")
+                                .arg(QStringLiteral("файл \"%1\" не является картинкой").arg(excerpt(pictureNames[i]))));
+            return false;
+        }
     }
-
-    const QByteArray format = v.pictureFormat();
-    for (int i = 0; i < 12; ++i) {
-        pictures[i] = QPixmap();
-        pictures[i].loadFromData(downloadedFiles.value(urls[i]), format.constData());
-    }
+    for (int i = 0; i < 12; ++i)
+        pictures[i] = loaded[i];
 
     QLabel *const labels[12] = {ui->lblTask1Image1, ui->lblTask2Image1, ui->lblTask3Image1,
                                 ui->lblTask4Image1, ui->lblTask1Image2, ui->lblTask2Image2,

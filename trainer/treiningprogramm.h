@@ -58,6 +58,11 @@ public:
     // Downloads one URL and waits for it: 0 on success (the body is in
     // downloadedFiles under url), -1 on failure (after the message).
     int fetchFile(const QString &url);
+    // The most the start-up download of the description may take in all: a
+    // server that sends it a byte at a time must not keep the program
+    // waiting, windowless, for ever.
+    static constexpr int defaultDescriptionTimeLimitMs = 60000;
+    void setDescriptionTimeLimit(int ms) { m_descriptionTimeLimitMs = ms; }
     // Reads variant n (from 1) and downloads its twelve pictures.
     bool loadVariant(int n);
     static QString formatTime(int seconds);
@@ -159,6 +164,8 @@ private:
     void offerUnsavedAnswers();
     void playResult(const QString &fileName);
     void useCaptureFormat(const QAudioFormat &format);
+    // fetchFile with a limit on the whole transfer (0: none).
+    int fetch(const QString &url, int timeLimitMs);
 
     TrainerBuild m_build;
     QString m_programFolder;
@@ -166,6 +173,7 @@ private:
     bool m_fetching = false;
     bool m_loading = false;  // a variant is loading
     bool m_closing = false;  // the window was closed; waits give up
+    int m_descriptionTimeLimitMs = defaultDescriptionTimeLimitMs;
 
     int m_tickInterval = 1000;
     bool m_testRunning = false; // from the test's start to the end of the last stage

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+
 // The numbers of the layout file "main.dsg" turned into window sizes and
 // places. A course file can hold any int; each result is kept within what a
 // window can take, so that a sum of a place and a size never overflows and a
@@ -10,14 +13,30 @@ namespace LayoutNumbers {
 // distance of a place from its panel's corner. Wider than any screen.
 constexpr int maxExtent = 8192;
 
+// The smallest outer size of a window. A window of no width or height is
+// never mapped, so a modal one would leave the learner nothing to close; this
+// leaves room for its title bar and its close button.
+constexpr int minWindowWidth = 320;
+constexpr int minWindowHeight = 240;
+
 // A width or height: 0 to maxExtent.
 int extent(int value);
 // A top or left: -maxExtent to maxExtent.
 int position(int value);
-// A framed window's outer width: the layout number + 6, as an extent.
+// A window's outer width: minWindowWidth to maxExtent.
+int outerWidth(int value);
+// A window's outer height: minWindowHeight to maxExtent.
+int outerHeight(int value);
+// A framed window's outer width: the layout number + 6, as an outer width.
 int windowWidth(int value);
 // The translation window's text pane width for a window of the given outer
 // width: half of it less 6, the division truncating toward zero; never below 0.
 int textPaneWidth(int windowWidth);
+
+// Where a window whose outer rectangle (frame included) is `frame` goes on a
+// screen whose free area is `available`: moved as little as needed to lie
+// wholly inside it. A window larger than the area gets its top-left corner,
+// and so its title bar, into the area's top-left corner on that side.
+QPoint keepOnScreen(const QRect &frame, const QRect &available);
 
 } // namespace LayoutNumbers

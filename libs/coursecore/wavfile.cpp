@@ -7,10 +7,13 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <samplerate.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 bool WavFormat::isSound() const
@@ -29,6 +32,11 @@ bool WavFormat::isLinear() const
     if (!isSound())
         return false;
     return formatTag == Pcm || (formatTag == Float && bitsPerSample == 32);
+}
+
+bool WavFormat::isRecordable() const
+{
+    return isLinear() && channels <= MaxRecordChannels && sampleRate <= MaxRecordRate;
 }
 
 qint64 WavFormat::bytesToMs(qint64 bytes) const
@@ -118,6 +126,21 @@ void encodeSample(double x, uchar *p, const WavFormat &f)
     default:
         qToLittleEndian(qint32(std::clamp(std::llround(x * 2147483648.0), -2147483648LL, 2147483647LL)), p);
         break;
+    }
+}
+
+// Encodes frames of samples in [-1, 1] and appends them to out.
+template <typename Sample>
+void appendEncoded(const Sample *samples, qint64 frames, const WavFormat &f, QByteArray &out)
+{
+    const int align = f.blockAlign();
+    const int width = f.bytesPerSample();
+    const qsizetype at = out.size();
+    out.resize(at + frames * align);
+    auto *frame = reinterpret_cast<uchar *>(out.data()) + at;
+    for (qint64 i = 0; i < frames; ++i, frame += align) {
+        for (int c = 0; c < f.channels; ++c)
+            encodeSample(double(*samples++), frame + c * width, f);
     }
 }
 
@@ -267,50 +290,205 @@ bool write(const QString &path, const WavFormat &format, const QByteArray &data)
 
 QByteArray convertPcm(const QByteArray &data, const WavFormat &from, const WavFormat &to)
 {
-    if (from == to || !from.isLinear() || !to.isLinear())
-        return from == to ? data : QByteArray();
-    const int inAlign = from.blockAlign();
-    const qint64 inFrames = data.size() / inAlign;
+    if (from == to)
+        return data;
+    PcmConverter converter(from, to);
+    if (!converter.isValid())
+        return {};
+    const qint64 inFrames = data.size() / from.blockAlign();
+    QByteArray out;
+    out.reserve(inFrames * to.sampleRate / from.sampleRate * to.blockAlign());
+    converter.push(data, out);
+    converter.finish(out);
+    return out;
+}
 
-    // Decode to frames in the target's channel layout.
-    std::vector<double> frames(size_t(inFrames) * size_t(to.channels));
-    const auto *in = reinterpret_cast<const uchar *>(data.constData());
-    std::vector<double> one(size_t(from.channels));
-    for (qint64 i = 0; i < inFrames; ++i) {
-        const uchar *frame = in + i * inAlign;
-        for (int c = 0; c < from.channels; ++c)
-            one[size_t(c)] = decodeSample(frame + c * from.bytesPerSample(), from);
-        double *out = frames.data() + i * to.channels;
-        if (to.channels == 1 && from.channels > 1) {
-            double sum = 0;
-            for (double v : one)
-                sum += v;
-            out[0] = sum / from.channels;
-        } else {
-            for (int c = 0; c < to.channels; ++c)
-                out[c] = one[size_t(c % from.channels)];
-        }
-    }
-
-    const qint64 outFrames = from.sampleRate == to.sampleRate
-        ? inFrames
-        : inFrames * to.sampleRate / from.sampleRate;
-    QByteArray result(outFrames * to.blockAlign(), Qt::Uninitialized);
-    auto *out = reinterpret_cast<uchar *>(result.data());
-    for (qint64 j = 0; j < outFrames; ++j) {
-        const double pos = from.sampleRate == to.sampleRate
-            ? double(j)
-            : double(j) * from.sampleRate / to.sampleRate;
-        const qint64 i0 = std::min<qint64>(qint64(pos), inFrames - 1);
-        const qint64 i1 = std::min<qint64>(i0 + 1, inFrames - 1);
-        const double frac = pos - double(i0);
-        for (int c = 0; c < to.channels; ++c) {
-            const double a = frames[size_t(i0 * to.channels + c)];
-            const double b = frames[size_t(i1 * to.channels + c)];
-            encodeSample(a + (b - a) * frac, out + j * to.blockAlign() + c * to.bytesPerSample(), to);
-        }
-    }
-    return result;
+WavFormat recordingFormat(const WavFormat &templ, const WavFormat &device)
+{
+    if (templ.isRecordable() && PcmConverter::canConvert(device, templ))
+        return templ;
+    if (!device.isLinear())
+        return WavFormat();
+    WavFormat f = device;
+    f.channels = std::min(f.channels, WavFormat::MaxRecordChannels);
+    f.sampleRate = std::min(f.sampleRate, WavFormat::MaxRecordRate);
+    return f;
 }
 
 } // namespace WavFile
+
+namespace {
+
+// Source frames mixed and resampled at a time, and the resampler's output
+// buffer in frames: what the conversion holds besides its output.
+constexpr qint64 BlockFrames = 4096;
+constexpr qint64 OutFrames = 8192;
+
+} // namespace
+
+bool PcmConverter::canConvert(const WavFormat &from, const WavFormat &to)
+{
+    if (!from.isLinear() || !to.isLinear())
+        return false;
+    return from.sampleRate == to.sampleRate || src_is_valid_ratio(double(to.sampleRate) / from.sampleRate);
+}
+
+PcmConverter::PcmConverter(const WavFormat &from, const WavFormat &to) : m_from(from), m_to(to)
+{
+    if (!canConvert(from, to))
+        return;
+    if (from.sampleRate != to.sampleRate) {
+        int error = 0;
+        // The fastest of its band-limited converters: a recording is converted
+        // on the GUI thread as it comes, and a voice needs no more than its
+        // 80% of the band and 97 dB.
+        m_resampler = src_new(SRC_SINC_FASTEST, to.channels, &error);
+        if (!m_resampler)
+            return;
+        m_ratio = double(to.sampleRate) / from.sampleRate;
+        m_in.resize(size_t(BlockFrames * to.channels));
+        m_out.resize(size_t(OutFrames * to.channels));
+    }
+    m_mixed.resize(size_t(BlockFrames * to.channels));
+    m_valid = true;
+}
+
+PcmConverter::~PcmConverter()
+{
+    if (m_resampler)
+        src_delete(m_resampler);
+}
+
+qint64 PcmConverter::framesDue() const
+{
+    // Rates are at most 384,000 Hz: no overflow below 2^44 source frames,
+    // far more sound than a machine holds.
+    return m_resampler ? m_framesIn * m_to.sampleRate / m_from.sampleRate : m_framesIn;
+}
+
+void PcmConverter::mixFrames(const uchar *in, qint64 frames)
+{
+    const int fromChannels = m_from.channels;
+    const int toChannels = m_to.channels;
+    const int width = m_from.bytesPerSample();
+    double source[WavFormat::MaxChannels];
+    for (qint64 i = 0; i < frames; ++i) {
+        const uchar *frame = in + i * m_from.blockAlign();
+        for (int c = 0; c < fromChannels; ++c)
+            source[c] = decodeSample(frame + c * width, m_from);
+        double *target = m_mixed.data() + i * toChannels;
+        if (fromChannels <= toChannels) {
+            for (int t = 0; t < toChannels; ++t)
+                target[t] = source[t % fromChannels];
+        } else {
+            for (int t = 0; t < toChannels; ++t) {
+                double sum = 0;
+                int count = 0;
+                for (int c = t; c < fromChannels; c += toChannels) {
+                    sum += source[c];
+                    ++count;
+                }
+                target[t] = sum / count;
+            }
+        }
+    }
+}
+
+void PcmConverter::emitFrames(const float *frames, qint64 count, QByteArray &out)
+{
+    // Frames beyond the length the source so far stands for wait for more
+    // source, or are cut by finish().
+    const qint64 now = std::min(count, std::max<qint64>(framesDue() - m_framesOut, 0));
+    appendEncoded(frames, now, m_to, out);
+    m_framesOut += now;
+    m_held.insert(m_held.end(), frames + now * m_to.channels, frames + count * m_to.channels);
+}
+
+void PcmConverter::resample(qint64 frames, bool last, QByteArray &out)
+{
+    const int channels = m_to.channels;
+    // What an earlier block made beyond the output's length goes first.
+    if (!m_held.empty()) {
+        const std::vector<float> held = std::move(m_held);
+        m_held.clear();
+        emitFrames(held.data(), qint64(held.size()) / channels, out);
+    }
+    std::transform(m_mixed.begin(), m_mixed.begin() + frames * channels, m_in.begin(),
+                   [](double v) { return float(v); });
+    SRC_DATA step{};
+    step.data_in = m_in.data();
+    step.input_frames = long(frames);
+    step.src_ratio = m_ratio;
+    step.end_of_input = last ? 1 : 0;
+    for (;;) {
+        step.data_out = m_out.data();
+        step.output_frames = long(OutFrames);
+        if (src_process(m_resampler, &step) != 0)
+            return;
+        emitFrames(m_out.data(), step.output_frames_gen, out);
+        step.data_in += step.input_frames_used * channels;
+        step.input_frames -= step.input_frames_used;
+        if (step.input_frames_used == 0 && step.output_frames_gen == 0)
+            break;   // nothing more comes out of what it has
+        // Within the stream, a block is done once taken and the output had room.
+        if (step.input_frames == 0 && !last && step.output_frames_gen < OutFrames)
+            break;
+    }
+}
+
+void PcmConverter::push(const char *data, qint64 size, QByteArray &out)
+{
+    if (!m_valid || size <= 0)
+        return;
+    const int align = m_from.blockAlign();
+    // Complete the frame the last block cut off.
+    if (!m_partial.isEmpty()) {
+        const qint64 need = std::min<qint64>(align - m_partial.size(), size);
+        m_partial.append(data, need);
+        data += need;
+        size -= need;
+        if (m_partial.size() < align)
+            return;
+        const QByteArray frame = std::exchange(m_partial, QByteArray());
+        push(frame.constData(), align, out);
+    }
+    const auto *in = reinterpret_cast<const uchar *>(data);
+    const qint64 frames = size / align;
+    if (m_from == m_to) {
+        out.append(data, frames * align);
+        m_framesIn += frames;
+        m_framesOut += frames;
+    }
+    for (qint64 done = m_from == m_to ? frames : 0; done < frames;) {
+        const qint64 n = std::min(BlockFrames, frames - done);
+        mixFrames(in + done * align, n);
+        m_framesIn += n;
+        if (m_resampler) {
+            resample(n, false, out);
+        } else {
+            appendEncoded(m_mixed.data(), n, m_to, out);
+            m_framesOut += n;
+        }
+        done += n;
+    }
+    m_partial = QByteArray(data + frames * align, size - frames * align);
+}
+
+void PcmConverter::finish(QByteArray &out)
+{
+    if (!m_valid)
+        return;
+    m_partial.clear();
+    if (m_resampler) {
+        resample(0, true, out);
+        // The resampler's last frames may fall short by a frame or two:
+        // silence makes up the length.
+        const qint64 missing = framesDue() - m_framesOut;
+        if (missing > 0) {
+            const bool unsigned8 = m_to.formatTag == WavFormat::Pcm && m_to.bitsPerSample == 8;
+            out.append(QByteArray(missing * m_to.blockAlign(), unsigned8 ? '\x80' : '\0'));
+            m_framesOut += missing;
+        }
+        m_held.clear();
+    }
+}

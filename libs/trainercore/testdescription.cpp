@@ -25,9 +25,27 @@ QByteArray Variant::pictureFormat() const
     return pictureNames[0].contains(QLatin1String(".jpg")) ? QByteArray("JPG") : QByteArray("BMP");
 }
 
-int variantCount(const QString &iniPath)
+QString variantCountText(const QString &iniPath)
 {
-    return IniFile(iniPath).intValue(QStringLiteral("Main"), QStringLiteral("VariantCount"));
+    return IniFile(iniPath).value(QStringLiteral("Main"), QStringLiteral("VariantCount"));
+}
+
+std::optional<int> variantCountFrom(const QString &text)
+{
+    if (text.isNull())
+        return 0;
+    // The INI reader's own rule for integers; a number beyond int fails here
+    // instead of reading 0.
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 0 || n > kMaxVariantCount)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<int> variantCount(const QString &iniPath)
+{
+    return variantCountFrom(variantCountText(iniPath));
 }
 
 Variant readVariant(const QString &iniPath, int n)

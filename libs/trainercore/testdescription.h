@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
 
 // The test description "settings.ini" as stored beside the program: the number
 // of variants and, per variant, eight times and twelve picture names.
@@ -25,10 +26,19 @@ const std::array<const char *, 12> &pictureKeys();
 // rather than filling the list for minutes.
 constexpr int kMaxVariantCount = 10000;
 
-// "Main/VariantCount" as written; missing or not a whole number reads 0.
-// Section and key names ignore letter case, as on Windows. The caller
-// refuses counts above kMaxVariantCount.
-int variantCount(const QString &iniPath);
+// "Main/VariantCount" as written (a null text when there is none). Section
+// and key names ignore letter case, as on Windows.
+QString variantCountText(const QString &iniPath);
+
+// The number of variants that count text gives. No count at all is 0
+// variants; a count that is written must be a whole number from 0 to
+// kMaxVariantCount, read as every integer key is (optional sign, decimal
+// digits), and anything else gives nothing, for the caller to refuse: a
+// count that reads wrong must not pass for an empty list.
+std::optional<int> variantCountFrom(const QString &text);
+
+// Both in one: the number of variants in the description at iniPath.
+std::optional<int> variantCount(const QString &iniPath);
 
 // Reads the section "Variant<n>" afresh from disk, names ignoring letter case.
 // Missing times read 0, missing picture names read "0".

@@ -14,6 +14,8 @@
 //    returns at once; the sound stops by itself at the end.
 //  - Pause pauses while playing, resumes while paused, else does nothing.
 //  - setPosition seeks and leaves the player stopped.
+//  - A Play whose sound cannot be heard (it cannot be decoded, or holds no
+//    sound) is reported by playFailed, once for each such Play.
 class MediaPlayer : public QObject
 {
     Q_OBJECT
@@ -32,4 +34,10 @@ public:
     virtual void Save() = 0;
     virtual int Position() const = 0;
     virtual void setPosition(int ms) = 0;
+
+Q_SIGNALS:
+    // Emitted after the Play has returned (the failure may come to light
+    // only once the sound is loading), with the text to show, which names
+    // the file; the player is stopped by then.
+    void playFailed(const QString &message);
 };

@@ -7,7 +7,6 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QAudioSource>
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -67,6 +66,23 @@ std::optional<WavFormat> fromQtFormat(const QAudioFormat &q)
     return f;
 }
 
+// The first bytes of a WAV file's samples; empty on a read failure.
+QByteArray readSamples(const QString &path, const WavInfo &info, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(info.dataOffset))
+        return {};
+    QByteArray data = file.read(bytes);
+    return data.size() == bytes ? data : QByteArray();
+}
+
+// Why a sound cannot be played, from the backend's error text.
+QString undecodable(const QString &backendText)
+{
+    return backendText.isEmpty() ? QStringLiteral("it cannot be decoded")
+                                 : QStringLiteral("it cannot be decoded (%1)").arg(backendText);
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -74,6 +90,34 @@ bool sameFile(const QString &a, const QString &b)
 }
 
 } // namespace
+
+// Where the input device's samples go while recording: converted to the
+// sound's format as they come and appended to it, so that a recording takes
+// no more memory than the sound it makes.
+class RecordSink : public QIODevice
+{
+public:
+    RecordSink(QByteArray &sound, const WavFormat &from, const WavFormat &to)
+        : m_sound(sound), m_converter(from, to)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    // Device frames recorded so far.
+    qint64 framesIn() const { return m_converter.framesIn(); }
+    void finish() { m_converter.finish(m_sound); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_converter.push(data, size, m_sound);
+        return size;
+    }
+
+private:
+    QByteArray &m_sound;
+    PcmConverter m_converter;
+};
 
 QtMediaPlayer::QtMediaPlayer(QObject *parent)
     : MediaPlayer(parent)
@@ -84,6 +128,7 @@ QtMediaPlayer::QtMediaPlayer(QObject *parent)
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::mediaStatusChanged);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayer::playbackStateChanged);
     connect(m_player, &QMediaPlayer::positionChanged, this, &QtMediaPlayer::positionChanged);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &QtMediaPlayer::errorOccurred);
 }
 
 QtMediaPlayer::~QtMediaPlayer()
@@ -136,6 +181,7 @@ void QtMediaPlayer::Open()
     file.close();
 
     m_path = path;
+    m_fileName = FileName;
     m_wav = wav;
     m_mode = Stopped;
     m_position = 0;
@@ -151,6 +197,8 @@ void QtMediaPlayer::loadSource()
 {
     m_loaded = false;
     m_unplayable = false;
+    m_failure.clear();
+    ++m_generation;
     m_pendingPlay = false;
     m_seekPending = false;
     m_sliceFrom = 0;
@@ -211,6 +259,7 @@ void QtMediaPlayer::Close()
     m_player->stop();
     releaseSource();
     m_mode = NotOpen;
+    ++m_generation;
     m_path.clear();
     m_wav.reset();
     m_edited = false;
@@ -232,9 +281,13 @@ void QtMediaPlayer::Play()
     const qint64 length = durationMs();
     if (length > 0 && m_position >= length)
         m_position = 0;
-    // Nothing to play, or Qt could not decode it: the sound is over at once.
-    if ((m_wav && length == 0) || m_unplayable)
+    // Nothing to play: the sound is over at once.
+    if (m_wav && length == 0)
         return;
+    if (m_unplayable) {
+        reportFailure();
+        return;
+    }
     m_playFrom = m_position;
     if (playsFromMemory()) {
         // Playing before the source is set: Qt may report it loaded at once.
@@ -322,9 +375,9 @@ int QtMediaPlayer::Position() const
         const qint64 length = durationMs();
         if (length > 0)
             ms = std::min(ms, length);
-    } else if (m_mode == Recording && m_recordBuffer) {
+    } else if (m_mode == Recording && m_recordSink) {
         ms = m_format.bytesToMs(m_recordStartBytes)
-            + m_recordFormat.bytesToMs(m_recordBuffer->data().size());
+            + m_recordFormat.bytesToMs(m_recordSink->framesIn() * m_recordFormat.blockAlign());
     }
     return int(std::clamp<qint64>(ms, 0, INT_MAX));
 }
@@ -359,36 +412,61 @@ void QtMediaPlayer::StartRecording()
     if (device.isNull())
         deviceError(QStringLiteral("Cannot record: no sound input device"));
 
-    // The device's sound so far, in the file's format. A format we cannot
-    // write samples in (compressed) is replaced by the recording's own.
-    if (!m_edited) {
-        m_format = m_wav->format;
-        m_data = m_format.isLinear() ? WavFile::readData(m_path, *m_wav) : QByteArray();
-        if (!m_format.isLinear())
-            m_format = WavFormat();
-    }
+    // The device's sound so far, and how much of it goes before the
+    // recording. A format we cannot write samples in (compressed, or no
+    // sound's) keeps nothing.
+    const WavFormat soundFormat = m_edited ? m_format : m_wav->format;
+    const qint64 soundBytes = !soundFormat.isLinear() ? 0 : m_edited ? m_data.size() : m_wav->dataSize;
+    const qint64 keep = std::min(soundFormat.msToBytes(m_position), soundBytes);
 
-    std::optional<QAudioFormat> wanted = toQtFormat(m_format);
-    QAudioFormat qtFormat = wanted && device.isFormatSupported(*wanted) ? *wanted : device.preferredFormat();
-    std::optional<WavFormat> recordFormat = fromQtFormat(qtFormat);
-    if (!recordFormat) {
+    std::optional<WavFormat> deviceFormat = fromQtFormat(device.preferredFormat());
+    QAudioFormat qtFormat = device.preferredFormat();
+    if (!deviceFormat) {
+        deviceFormat = WavFormat();
         qtFormat = *toQtFormat(WavFormat());
-        recordFormat = WavFormat();
     }
-    if (!m_edited && !m_wav->format.isLinear())
-        m_format = *recordFormat;
+    // A recording after some sound is kept in that sound's format. One that
+    // makes the whole sound takes the template's format, unless no
+    // microphone gives that (a broken or compressed template, more than two
+    // channels, above 96 kHz): then the device's own, cut to two channels
+    // and 96 kHz, and the saved file's header says so.
+    const WavFormat target = keep > 0 ? soundFormat : WavFile::recordingFormat(soundFormat, *deviceFormat);
+    WavFormat recordFormat = *deviceFormat;
+    if (const std::optional<QAudioFormat> wanted = toQtFormat(target); wanted && device.isFormatSupported(*wanted)) {
+        qtFormat = *wanted;
+        recordFormat = target;
+    }
+    if (!PcmConverter::canConvert(recordFormat, target))
+        deviceError(QStringLiteral("Cannot record into \"%1\": the device gives no sound in its format").arg(FileName));
+    QByteArray kept;
+    if (!m_edited && keep > 0) {
+        kept = readSamples(m_path, *m_wav, keep);
+        if (kept.isEmpty())
+            deviceError(QStringLiteral("Cannot record into \"%1\": the file cannot be read").arg(FileName));
+    }
 
-    m_recordStartBytes = std::min<qint64>(m_format.msToBytes(m_position), m_data.size());
-    m_recordFormat = *recordFormat;
-    m_recordBuffer = new QBuffer(this);
-    m_recordBuffer->open(QIODevice::WriteOnly);
+    auto sink = std::make_unique<RecordSink>(m_data, recordFormat, target);
     m_source = new QAudioSource(device, qtFormat, this);
-    m_source->start(m_recordBuffer);
+    m_source->start(sink.get());
     if (m_source->error() != QAudio::NoError) {
-        discardRecording();
+        delete m_source;
+        m_source = nullptr;
         deviceError(QStringLiteral("Cannot record from the sound input device \"%1\"")
                         .arg(device.description()));
     }
+    // The samples come in through the event loop, so the sound is ready for
+    // them in time. Qt's stream shares the sound: it goes first, or the sound
+    // would be copied.
+    releaseSource();
+    if (m_edited)
+        m_data.truncate(keep);
+    else
+        m_data = kept;
+    m_format = target;
+    m_recordFormat = recordFormat;
+    m_recordStartBytes = keep;
+    m_recordSink = sink.release();
+    m_recordSink->setParent(this);
     m_mode = Recording;
 }
 
@@ -397,15 +475,8 @@ void QtMediaPlayer::finishRecording()
     if (!m_source)
         return;
     m_source->stop();
-    QByteArray recorded = m_recordBuffer->data();
+    m_recordSink->finish();
     discardRecording();
-    recorded.truncate(recorded.size() - recorded.size() % m_recordFormat.blockAlign());
-    if (!(m_recordFormat == m_format))
-        recorded = WavFile::convertPcm(recorded, m_recordFormat, m_format);
-    // Qt's stream shares the sound; let it go before the sound changes.
-    releaseSource();
-    m_data.truncate(m_recordStartBytes);
-    m_data.append(recorded);
     m_edited = true;
     m_mode = Stopped;
     m_position = m_format.bytesToMs(m_data.size());
@@ -419,8 +490,8 @@ void QtMediaPlayer::discardRecording()
         delete m_source;
         m_source = nullptr;
     }
-    delete m_recordBuffer;
-    m_recordBuffer = nullptr;
+    delete m_recordSink;
+    m_recordSink = nullptr;
     if (m_mode == Recording)
         m_mode = Stopped;
 }
@@ -459,7 +530,13 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
     switch (status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
-        if (!m_loaded) {
+        if (!m_loaded && !m_unplayable) {
+            // Qt knows the streams once loaded. One with none that it can
+            // play (a picture named as a sound) would "play" in silence.
+            if (!m_player->hasAudio()) {
+                soundFailed(QStringLiteral("it holds no sound that can be played"));
+                break;
+            }
             m_loaded = true;
             if (m_pendingPlay && m_mode == Playing)
                 startPlayer();
@@ -474,30 +551,64 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
         }
         break;
     case QMediaPlayer::InvalidMedia:
-        // The device's play failures are not reported: the sound is just over.
-        m_loaded = false;
-        m_unplayable = true;
-        if (m_mode == Playing || m_mode == Paused) {
-            m_pendingPlay = false;
-            m_position = m_playFrom;
-            m_mode = Stopped;
-        }
+        soundFailed(undecodable(m_player->errorString()));
         break;
     default:
         break;
     }
 }
 
+void QtMediaPlayer::errorOccurred(QMediaPlayer::Error error, const QString &text)
+{
+    if (m_releasing || error == QMediaPlayer::NoError)
+        return;
+    soundFailed(undecodable(text));
+}
+
+// why: the reason, as the message gives it.
+void QtMediaPlayer::soundFailed(const QString &why)
+{
+    // Qt reports one failure in several ways (errors, then the status).
+    if (m_unplayable)
+        return;
+    m_unplayable = true;
+    m_loaded = false;
+    m_failure = QStringLiteral("Cannot open the sound file \"%1\": %2").arg(m_fileName, why);
+    if (m_mode == Playing || m_mode == Paused) {
+        m_pendingPlay = false;
+        m_seekPending = false;
+        m_position = m_playFrom;
+        m_mode = Stopped;
+        reportFailure();
+    }
+}
+
+void QtMediaPlayer::reportFailure()
+{
+    // Only after Play has returned, as the caller expects; and not for a
+    // sound closed meanwhile.
+    const int generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, message = m_failure] {
+            if (generation == m_generation)
+                Q_EMIT playFailed(message);
+        },
+        Qt::QueuedConnection);
+}
+
 void QtMediaPlayer::playbackStateChanged(QMediaPlayer::PlaybackState state)
 {
     if (m_releasing)
         return;
-    // Qt stopped by itself (end of the sound or a failure).
+    // Qt stopped by itself: the end of the sound, or a failure.
     if (state == QMediaPlayer::StoppedState && m_mode == Playing && !m_pendingPlay) {
+        if (m_player->error() != QMediaPlayer::NoError) {
+            soundFailed(undecodable(m_player->errorString()));
+            return;
+        }
         const qint64 length = durationMs();
-        m_position = m_player->error() == QMediaPlayer::NoError && length > 0
-            ? length
-            : std::max(m_playFrom, playerPositionMs());
+        m_position = length > 0 ? length : std::max(m_playFrom, playerPositionMs());
         m_mode = Stopped;
     }
 }

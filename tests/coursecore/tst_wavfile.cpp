@@ -7,7 +7,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 Q_DECLARE_METATYPE(WavFormat)
 
@@ -72,6 +74,57 @@ QByteArray int16Samples(std::initializer_list<qint16> values)
     return out;
 }
 
+// A sine of the given frequency in every channel, in 16-bit samples of
+// amplitude / 32768.
+QByteArray sine(const WavFormat &f, qint64 frames, double frequency, double amplitude = 16000)
+{
+    QByteArray out;
+    for (qint64 i = 0; i < frames; ++i) {
+        const auto v = qint16(std::lround(amplitude * std::sin(2 * M_PI * frequency * double(i) / f.sampleRate)));
+        for (int c = 0; c < f.channels; ++c)
+            out += le16(quint16(v));
+    }
+    WavFormat int16 = f;
+    int16.formatTag = WavFormat::Pcm;
+    int16.bitsPerSample = 16;
+    return WavFile::convertPcm(out, int16, f);
+}
+
+// Channel c of 16-bit frames.
+std::vector<double> channel(const QByteArray &data, int channels, int c)
+{
+    std::vector<double> out;
+    for (qsizetype at = qsizetype(c) * 2; at + 1 < data.size(); at += channels * 2)
+        out.push_back(qFromLittleEndian<qint16>(data.constData() + at));
+    return out;
+}
+
+// The frequency of a sine from its rising zero crossings, placed between
+// samples by linear interpolation.
+double frequencyOf(const std::vector<double> &v, int rate)
+{
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (v[i - 1] < 0 && v[i] >= 0) {
+            const double at = double(i - 1) + -v[i - 1] / (v[i] - v[i - 1]);
+            if (first < 0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0 : (crossings - 1) * rate / (last - first);
+}
+
+double rms(const std::vector<double> &v, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += v[i] * v[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
 QList<qint16> int16Values(const QByteArray &data)
 {
     QList<qint16> out;
@@ -101,6 +154,13 @@ private slots:
     void writeFailureLeavesNothing();
     void convert_data();
     void convert();
+    void resampleKeepsTheSound_data();
+    void resampleKeepsTheSound();
+    void resampleDropsWhatTheTargetCannotHold();
+    void blocksMakeTheWhole_data();
+    void blocksMakeTheWhole();
+    void recordingFormat_data();
+    void recordingFormat();
 };
 
 void TestWavFile::header_data()
@@ -334,18 +394,39 @@ void TestWavFile::convert_data()
     QTest::newRow("mono to stereo spreads")
         << format(1, 44100, 16) << format(2, 44100, 16) << int16Samples({5, -7})
         << int16Samples({5, 5, -7, -7});
+    // Channels beyond the target's count are mixed in, not dropped: source
+    // channel c goes to target channel c % count, averaged.
+    QTest::newRow("4 to 2: back channels heard")
+        << format(4, 48000, 16) << format(2, 48000, 16) << int16Samples({0, 0, 16000, 16000})
+        << int16Samples({8000, 8000});
+    QTest::newRow("4 to 2: left and right kept apart")
+        << format(4, 48000, 16) << format(2, 48000, 16) << int16Samples({1000, -1000, 3000, -3000, 0, 0, 0, 400})
+        << int16Samples({2000, -2000, 0, 200});
+    QTest::newRow("3 to 2")
+        << format(3, 48000, 16) << format(2, 48000, 16) << int16Samples({100, 600, 900})
+        << int16Samples({500, 600});
+    QTest::newRow("6 to 2")
+        << format(6, 48000, 16) << format(2, 48000, 16) << int16Samples({300, 0, 600, 30, 900, 60})
+        << int16Samples({600, 30});
+    QTest::newRow("8 to mono")
+        << format(8, 48000, 16) << format(1, 48000, 16) << int16Samples({8, 16, 24, 32, -8, -16, -24, 0})
+        << int16Samples({4});
+    QTest::newRow("stereo to 4 repeats the pair")
+        << format(2, 48000, 16) << format(4, 48000, 16) << int16Samples({5, -7})
+        << int16Samples({5, -7, 5, -7});
+    QTest::newRow("mono to 8 spreads")
+        << format(1, 48000, 16) << format(8, 48000, 16) << int16Samples({9})
+        << int16Samples({9, 9, 9, 9, 9, 9, 9, 9});
+    QTest::newRow("4 channels of 24 bits to 2 of 8")
+        << format(4, 48000, 24) << format(2, 48000, 8)
+        << QByteArray("\0\0\x80" "\0\0\x80" "\0\0\x40" "\0\0\0", 12)   // -1, -1, 0.5, 0
+        << QByteArray("\x60\x40", 2);                                      // -0.25, -0.5
     QTest::newRow("8-bit to 16-bit")
         << format(1, 8000, 8) << format(1, 8000, 16) << QByteArray("\x80\xff\x00", 3)
         << int16Samples({0, 32512, -32768});
     QTest::newRow("16-bit to 8-bit")
         << format(1, 8000, 16) << format(1, 8000, 8) << int16Samples({0, 32767, -32768})
         << QByteArray("\x80\xff\x00", 3);
-    QTest::newRow("double the rate interpolates")
-        << format(1, 22050, 16) << format(1, 44100, 16) << int16Samples({0, 1000})
-        << int16Samples({0, 500, 1000, 1000});
-    QTest::newRow("half the rate")
-        << format(1, 44100, 16) << format(1, 22050, 16) << int16Samples({0, 1, 2, 3})
-        << int16Samples({0, 2});
     QTest::newRow("float to 16-bit")
         << format(1, 8000, 32, WavFormat::Float) << format(1, 8000, 16)
         << (le32(0x3f000000) + le32(0xbf800000) + le32(0x40000000))   // 0.5, -1, 2 (clipped)
@@ -360,6 +441,10 @@ void TestWavFile::convert_data()
         << format(1, 8000, 16) << format(1, 2147483647, 16) << int16Samples({1, 2}) << QByteArray();
     QTest::newRow("target channels beyond sound")
         << format(1, 8000, 16) << format(65535, 8000, 16) << int16Samples({1, 2}) << QByteArray();
+    // The resampler goes no further than 256 times up or down.
+    QTest::newRow("rates 441 times apart")
+        << format(1, 100, 16) << format(1, 44100, 16) << int16Samples({1, 2}) << QByteArray();
+    QTest::newRow("nothing") << format(2, 48000, 16) << format(1, 44100, 16) << QByteArray() << QByteArray();
 }
 
 void TestWavFile::convert()
@@ -374,6 +459,134 @@ void TestWavFile::convert()
     QCOMPARE(out, expected);
 }
 
+void TestWavFile::resampleKeepsTheSound_data()
+{
+    QTest::addColumn<WavFormat>("from");
+    QTest::addColumn<WavFormat>("to");
+    QTest::addColumn<double>("frequency");
+    QTest::newRow("48 to 44.1 kHz stereo") << format(2, 48000, 16) << format(2, 44100, 16) << 440.0;
+    QTest::newRow("44.1 to 48 kHz stereo") << format(2, 44100, 16) << format(2, 48000, 16) << 440.0;
+    QTest::newRow("8 to 96 kHz mono") << format(1, 8000, 16) << format(1, 96000, 16) << 1000.0;
+    QTest::newRow("96 to 8 kHz mono") << format(1, 96000, 16) << format(1, 8000, 16) << 1000.0;
+    QTest::newRow("22.05 to 384 kHz, stereo to mono") << format(2, 22050, 16) << format(1, 384000, 16) << 3000.0;
+    QTest::newRow("44.1 to 16 kHz, mono to stereo") << format(1, 44100, 16) << format(2, 16000, 16) << 440.0;
+    QTest::newRow("48 to 44.1 kHz, 4 to 2 channels") << format(4, 48000, 16) << format(2, 44100, 16) << 440.0;
+    QTest::newRow("7999 to 8000 Hz") << format(1, 7999, 16) << format(1, 8000, 16) << 440.0;
+}
+
+// A sine resampled keeps its pitch, its loudness and its length, in every
+// channel.
+void TestWavFile::resampleKeepsTheSound()
+{
+    QFETCH(WavFormat, from);
+    QFETCH(WavFormat, to);
+    QFETCH(double, frequency);
+    const qint64 frames = qint64(from.sampleRate) * 3 / 2 + 7;   // 1.5 s and a bit
+    const QByteArray out = WavFile::convertPcm(sine(from, frames, frequency), from, to);
+    QCOMPARE(out.size(), frames * to.sampleRate / from.sampleRate * to.blockAlign());
+    for (int c = 0; c < to.channels; ++c) {
+        const std::vector<double> v = channel(out, to.channels, c);
+        const double heard = frequencyOf(v, to.sampleRate);
+        QVERIFY2(std::abs(heard - frequency) < frequency * 0.002,
+                 qPrintable(QStringLiteral("channel %1: %2 Hz").arg(c).arg(heard)));
+        // Away from the ends, where the resampler has the sound on both sides.
+        const double level = rms(v, v.size() / 10, v.size() * 9 / 10);
+        QVERIFY2(std::abs(level - 16000 / std::sqrt(2.0)) < 16000 * 0.02,
+                 qPrintable(QStringLiteral("channel %1: rms %2").arg(c).arg(level)));
+        // The sound starts where it did: no delay of the resampler's.
+        QVERIFY2(std::abs(v[size_t(to.sampleRate / frequency / 4)]) > 15000,
+                 qPrintable(QStringLiteral("channel %1: first peak %2").arg(c).arg(v[size_t(to.sampleRate / frequency / 4)])));
+    }
+}
+
+// A tone above half the target's rate cannot be held by it: a resampler
+// leaves it out instead of folding it back as a false, lower tone.
+void TestWavFile::resampleDropsWhatTheTargetCannotHold()
+{
+    const WavFormat from = format(1, 48000, 16);
+    const WavFormat to = format(1, 8000, 16);
+    const QByteArray out = WavFile::convertPcm(sine(from, 48000, 6000), from, to);
+    QCOMPARE(out.size(), 8000 * 2);
+    const std::vector<double> v = channel(out, 1, 0);
+    const double level = rms(v, 800, 7200);
+    QVERIFY2(level < 16000 * 0.01, qPrintable(QStringLiteral("rms %1").arg(level)));
+}
+
+void TestWavFile::blocksMakeTheWhole_data()
+{
+    QTest::addColumn<WavFormat>("from");
+    QTest::addColumn<WavFormat>("to");
+    QTest::addColumn<int>("blockBytes");
+    const WavFormat device = format(2, 48000, 16);
+    const WavFormat course = format(2, 44100, 16);
+    QTest::newRow("48 to 44.1 kHz in device blocks") << device << course << 3840;
+    QTest::newRow("48 to 44.1 kHz, blocks that cut frames") << device << course << 1001;
+    QTest::newRow("48 to 44.1 kHz, a byte at a time") << device << course << 1;
+    QTest::newRow("48 to 44.1 kHz in one block") << device << course << (1 << 30);
+    QTest::newRow("8 to 384 kHz, 8 channels") << format(1, 8000, 16) << format(8, 384000, 32, WavFormat::Float) << 333;
+    QTest::newRow("the same format, frames cut") << device << device << 999;
+    QTest::newRow("same rate, 24 bits to 16, frames cut") << format(2, 48000, 24) << format(1, 48000, 16) << 7;
+}
+
+// A sound converted as it comes, in blocks of any size, is the sound
+// converted whole: nothing lost, doubled or clicking at a block's edge.
+void TestWavFile::blocksMakeTheWhole()
+{
+    QFETCH(WavFormat, from);
+    QFETCH(WavFormat, to);
+    QFETCH(int, blockBytes);
+    const qint64 frames = from.sampleRate / 4 + 3;
+    const QByteArray source = sine(from, frames, 440);
+    QCOMPARE(source.size(), frames * from.blockAlign());
+    const QByteArray whole = WavFile::convertPcm(source, from, to);
+    QCOMPARE(whole.size(), frames * to.sampleRate / from.sampleRate * to.blockAlign());
+
+    PcmConverter converter(from, to);
+    QVERIFY(converter.isValid());
+    QByteArray pieces;
+    qint64 lastSize = 0;
+    for (qsizetype at = 0; at < source.size(); at += blockBytes) {
+        converter.push(source.mid(at, blockBytes), pieces);
+        // The output never runs ahead of the source.
+        QVERIFY(pieces.size() <= converter.framesIn() * to.sampleRate / from.sampleRate * to.blockAlign());
+        QVERIFY(pieces.size() >= lastSize);
+        lastSize = pieces.size();
+    }
+    QCOMPARE(converter.framesIn(), frames);
+    converter.finish(pieces);
+    QCOMPARE(pieces.size(), whole.size());
+    QVERIFY(pieces == whole);
+}
+
+void TestWavFile::recordingFormat_data()
+{
+    QTest::addColumn<WavFormat>("templ");
+    QTest::addColumn<WavFormat>("device");
+    QTest::addColumn<WavFormat>("expected");
+    const WavFormat device = format(2, 48000, 16);
+    QTest::newRow("a microphone's format is kept")
+        << format(1, 22050, 8) << device << format(1, 22050, 8);
+    QTest::newRow("96 kHz stereo is kept") << format(2, 96000, 24) << device << format(2, 96000, 24);
+    QTest::newRow("8 channels: the device's") << format(8, 48000, 16) << device << device;
+    QTest::newRow("384 kHz, 8 channels, 32 bits: the device's")
+        << format(8, 384000, 32) << device << device;
+    QTest::newRow("96,001 Hz: the device's") << format(2, 96001, 16) << device << device;
+    QTest::newRow("compressed: the device's") << format(1, 8000, 8, 7) << device << device;
+    QTest::newRow("too slow to convert to: the device's") << format(2, 100, 16) << device << device;
+    QTest::newRow("a device beyond a microphone is cut")
+        << format(6, 192000, 16) << format(6, 192000, 32, WavFormat::Float)
+        << format(2, 96000, 32, WavFormat::Float);
+}
+
+void TestWavFile::recordingFormat()
+{
+    QFETCH(WavFormat, templ);
+    QFETCH(WavFormat, device);
+    QFETCH(WavFormat, expected);
+    const WavFormat got = WavFile::recordingFormat(templ, device);
+    QCOMPARE(got, expected);
+    QVERIFY(got.isRecordable());
+}
 
 QTEST_GUILESS_MAIN(TestWavFile)
 #include "tst_wavfile.moc"

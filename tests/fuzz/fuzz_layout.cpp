@@ -9,6 +9,8 @@
 #include <QRect>
 
 using LayoutNumbers::maxExtent;
+using LayoutNumbers::minWindowHeight;
+using LayoutNumbers::minWindowWidth;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -26,17 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int position = LayoutNumbers::position(v);
         const int window = LayoutNumbers::windowWidth(v);
         const int pane = LayoutNumbers::textPaneWidth(window);
+        const int outerWidth = LayoutNumbers::outerWidth(v);
+        const int outerHeight = LayoutNumbers::outerHeight(v);
         FUZZ_CHECK(extent >= 0 && extent <= maxExtent);
         FUZZ_CHECK(position >= -maxExtent && position <= maxExtent);
-        FUZZ_CHECK(window >= 0 && window <= maxExtent);
+        // Every window can be mapped and used: never below the least size.
+        FUZZ_CHECK(window >= minWindowWidth && window <= maxExtent);
+        FUZZ_CHECK(outerWidth >= minWindowWidth && outerWidth <= maxExtent);
+        FUZZ_CHECK(outerHeight >= minWindowHeight && outerHeight <= maxExtent);
         FUZZ_CHECK(pane >= 0 && pane <= window);
         // Numbers a screen can show are taken as they are.
         if (v >= 0 && v <= maxExtent)
             FUZZ_CHECK(extent == v);
         if (v >= -maxExtent && v <= maxExtent)
             FUZZ_CHECK(position == v);
-        if (v >= -6 && v <= maxExtent - 6)
+        if (v >= minWindowWidth - 6 && v <= maxExtent - 6)
             FUZZ_CHECK(window == v + 6);
+        if (v >= minWindowWidth && v <= maxExtent)
+            FUZZ_CHECK(outerWidth == v);
+        if (v >= minWindowHeight && v <= maxExtent)
+            FUZZ_CHECK(outerHeight == v);
         if (window >= 12)
             FUZZ_CHECK(pane == window / 2 - 6);
         FUZZ_CHECK(LayoutNumbers::textPaneWidth(v) >= 0 && LayoutNumbers::textPaneWidth(v) <= maxExtent);
@@ -53,6 +64,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(r.height() == LayoutNumbers::extent(numbers[i + 1]));
         FUZZ_CHECK(qint64(r.left()) + r.width() <= 2 * maxExtent);
         FUZZ_CHECK(qint64(r.top()) + r.height() <= 2 * maxExtent);
+    }
+    // Consecutive numbers as a window's place and outer size: it is put on
+    // the screen, wholly when it fits, else with its top-left corner on it.
+    const QRect screen(0, 0, 1280, 1024);
+    for (qsizetype i = 0; i + 3 < numbers.size(); ++i) {
+        const QRect frame(LayoutNumbers::position(numbers[i]), LayoutNumbers::position(numbers[i + 1]),
+                          LayoutNumbers::outerWidth(numbers[i + 2]), LayoutNumbers::outerHeight(numbers[i + 3]));
+        const QPoint place = LayoutNumbers::keepOnScreen(frame, screen);
+        FUZZ_CHECK(screen.contains(place));
+        const QRect placed(place, frame.size());
+        if (frame.width() <= screen.width())
+            FUZZ_CHECK(placed.left() >= screen.left() && placed.right() <= screen.right());
+        else
+            FUZZ_CHECK(place.x() == screen.left());
+        if (frame.height() <= screen.height())
+            FUZZ_CHECK(placed.top() >= screen.top() && placed.bottom() <= screen.bottom());
+        else
+            FUZZ_CHECK(place.y() == screen.top());
+        if (screen.contains(frame))
+            FUZZ_CHECK(place == frame.topLeft());
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "testdescription.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -55,9 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray text = bytesOf(data, size);
     const QString path = scratchFile(text, QStringLiteral("settings.ini"));
-    const int count = TestDescription::variantCount(path);
+    const std::optional<int> count = TestDescription::variantCount(path);
     const TestDescription::Variant first = TestDescription::readVariant(path, 1);
-    const int last = std::clamp(count, 1, 3);
+    const int last = std::clamp(count.value_or(1), 1, 3);
+
+    // A count is within what the trainer lists, and none is only ever a
+    // written value that is not one.
+    if (count)
+        FUZZ_CHECK(*count >= 0 && *count <= TestDescription::kMaxVariantCount);
+    else
+        FUZZ_CHECK(!TestDescription::variantCountText(path).isNull());
     const TestDescription::Variant lastRead = TestDescription::readVariant(path, last);
 
     // Every picture has a name: a missing one reads "0", and no name runs

@@ -64,17 +64,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     FuzzedDataProvider input(data, size);
     const WavFormat recordFormat = deviceFormat(input);
-    const std::vector<uint8_t> recorded = input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange<size_t>(0, 4096));
+    // A recording is converted as it comes, in blocks of the device's size.
+    const int blockBytes = input.ConsumeIntegralInRange(1, 4096);
+    const std::vector<uint8_t> recorded = input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange<size_t>(0, 2048));
     const QByteArray samples(reinterpret_cast<const char *>(recorded.data()), qsizetype(recorded.size()));
     const QByteArray converted = WavFile::convertPcm(samples, recordFormat, f);
     const qint64 inFrames = samples.size() / recordFormat.blockAlign();
-    const qint64 outFrames = recordFormat.sampleRate == f.sampleRate
-        ? inFrames
-        : inFrames * f.sampleRate / recordFormat.sampleRate;
+    const qint64 outFrames = inFrames * f.sampleRate / recordFormat.sampleRate;
+    const bool convertible = PcmConverter::canConvert(recordFormat, f);
+    FUZZ_CHECK(WavFile::recordingFormat(f, recordFormat).isRecordable());
     if (recordFormat == f)
         FUZZ_CHECK(converted == samples);
+    else if (!convertible)
+        FUZZ_CHECK(converted.isEmpty());
     else
         FUZZ_CHECK(converted.size() == outFrames * f.blockAlign());
+    if (convertible && !(recordFormat == f)) {
+        PcmConverter converter(recordFormat, f);
+        FUZZ_CHECK(converter.isValid());
+        QByteArray pieces;
+        for (qsizetype at = 0; at < samples.size(); at += blockBytes) {
+            converter.push(samples.mid(at, blockBytes), pieces);
+            FUZZ_CHECK(pieces.size() <= converter.framesIn() * f.sampleRate / recordFormat.sampleRate * f.blockAlign());
+        }
+        FUZZ_CHECK(converter.framesIn() == inFrames);
+        converter.finish(pieces);
+        FUZZ_CHECK(pieces == converted);
+    }
 
     // The file's own samples as the player's usual output; a very low rate
     // multiplies the frames, so only a few are taken.

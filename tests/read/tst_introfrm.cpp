@@ -20,6 +20,7 @@ private Q_SLOTS:
     void closes_data();
     void closes();
     void timerRunsOnlyWhileShown();
+    void soundThatCannotBeHeard();
     void pictureAtItsOwnSize();
 
 private:
@@ -86,6 +87,19 @@ void TestIntroFrm::closes()
     const QStringList played{"Open " + sound, "Play", "Stop"};
     QCOMPARE(player()->log, withSound ? played : QStringList());
     QCOMPARE(messages().size(), withSound ? 0 : 1);
+}
+
+// Reported as a sound that cannot be opened; the splash still closes by itself.
+void TestIntroFrm::soundThatCannotBeHeard()
+{
+    player()->failPlay = true;
+    IntroFrm->show();
+    QTRY_COMPARE(messages(), QStringList{"Cannot open the sound file " + player()->FileName});
+    QVERIFY(IntroFrm->Timer1->isActive());
+    for (int i = 0; i < 10; ++i)
+        IntroFrm->Timer1Timer();
+    QVERIFY(!IntroFrm->isVisible());
+    QCOMPARE(messages().size(), 1);
 }
 
 void TestIntroFrm::timerRunsOnlyWhileShown()

@@ -1,8 +1,14 @@
 #include "courseerror.h"
 #include "qtmediaplayer.h"
+#include "wavbytes.h"
 #include "wavfile.h"
 
+#include <QAudioDevice>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QMediaDevices>
+#include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -86,6 +92,25 @@ qint64 firstCountedFrame(const QByteArray &captured, int framesToCheck)
     return -1;
 }
 
+// The frequency of the sound in 16-bit mono samples, from its rising zero
+// crossings; silence before the sound starts counts for nothing.
+double frequencyOf(const QByteArray &mono16, int rate)
+{
+    qsizetype first = -1, last = -1;
+    int crossings = 0;
+    for (qsizetype i = 1; i < mono16.size() / 2; ++i) {
+        const qint16 a = qFromLittleEndian<qint16>(mono16.constData() + (i - 1) * 2);
+        const qint16 b = qFromLittleEndian<qint16>(mono16.constData() + i * 2);
+        if (a < 0 && b >= 0) {
+            if (first < 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0 : double(crossings - 1) * rate / double(last - first);
+}
+
 int peak(const QByteArray &samples16)
 {
     int best = 0;
@@ -111,7 +136,8 @@ private slots:
     void recordingKeepsWhatCameBefore();
     void brokenTemplateRecordsInDeviceFormat_data();
     void brokenTemplateRecordsInDeviceFormat();
-    void undecodableIsOverAtOnce();
+    void undecodableIsReportedOnce_data();
+    void undecodableIsReportedOnce();
     void openFailures_data();
     void openFailures();
     void nothingOpen_data();
@@ -348,6 +374,19 @@ void TestQtMediaPlayer::recordsIntoEmptyFile_data()
         f.bitsPerSample = 24;
         return f;
     }();
+    QTest::newRow("24-bit 96 kHz stereo") << [] {
+        WavFormat f;
+        f.sampleRate = 96000;
+        f.bitsPerSample = 24;
+        return f;
+    }();
+    QTest::newRow("24-bit 8 kHz mono") << [] {
+        WavFormat f;
+        f.channels = 1;
+        f.sampleRate = 8000;
+        f.bitsPerSample = 24;
+        return f;
+    }();
 }
 
 void TestQtMediaPlayer::recordsIntoEmptyFile()
@@ -390,8 +429,13 @@ void TestQtMediaPlayer::recordsIntoEmptyFile()
     WavFormat mono16;
     mono16.channels = 1;
     mono16.sampleRate = format.sampleRate;
-    const int loudest = peak(WavFile::convertPcm(bytes.mid(44), format, mono16));
+    const QByteArray heard = WavFile::convertPcm(bytes.mid(44), format, mono16);
+    const int loudest = peak(heard);
     QVERIFY2(loudest > 100, qPrintable(QStringLiteral("peak %1").arg(loudest)));
+    // The microphone hears 440 Hz; a conversion that lost or doubled samples
+    // would shift it.
+    const double frequency = frequencyOf(heard, format.sampleRate);
+    QVERIFY2(std::abs(frequency - 440) < 440 * 0.01, qPrintable(QStringLiteral("%1 Hz").arg(frequency)));
 }
 
 void TestQtMediaPlayer::recordingKeepsWhatCameBefore()
@@ -425,10 +469,23 @@ void TestQtMediaPlayer::brokenTemplateRecordsInDeviceFormat_data()
     widest.channels = 65535;
     QTest::newRow("2,147,483,647 Hz") << WavFile::makeHeader(fastest, 0);
     QTest::newRow("65535 channels") << WavFile::makeHeader(widest, 0);
+    // Sound formats, but none that a microphone gives.
+    WavFormat studio;
+    studio.channels = 8;
+    studio.sampleRate = 384000;
+    studio.bitsPerSample = 32;
+    WavFormat quad = cdFormat();
+    quad.channels = 4;
+    WavFormat fast = cdFormat();
+    fast.sampleRate = 192000;
+    QTest::newRow("384 kHz, 8 channels, 32 bits") << WavFile::makeHeader(studio, 0);
+    QTest::newRow("4 channels") << WavFile::makeHeader(quad, 0);
+    QTest::newRow("192 kHz") << WavFile::makeHeader(fast, 0);
 }
 
-// A course's empty.wav whose header no sound has: the recording made into
-// its copy keeps the input device's format, says so, and is saved.
+// A course's empty.wav whose header no sound has, or none that a microphone
+// gives: the recording made into its copy keeps the input device's format,
+// within two channels and 96 kHz, says so, and is saved.
 void TestQtMediaPlayer::brokenTemplateRecordsInDeviceFormat()
 {
     QFETCH(QByteArray, header);
@@ -456,6 +513,9 @@ void TestQtMediaPlayer::brokenTemplateRecordsInDeviceFormat()
     const auto info = WavFile::readInfo(path, &why);
     QVERIFY2(info, qPrintable(why));
     QVERIFY(info->format.isLinear());
+    const QAudioFormat device = QMediaDevices::defaultAudioInput().preferredFormat();
+    QCOMPARE(info->format.channels, std::min(device.channelCount(), 2));
+    QCOMPARE(info->format.sampleRate, std::min(device.sampleRate(), 96000));
     QCOMPARE(info->durationMs(), recorded);
     QVERIFY(QFileInfo(path).size() < 44 + info->format.byteRate() * (recorded + 1000) / 1000);
     WavFormat mono16;
@@ -465,22 +525,70 @@ void TestQtMediaPlayer::brokenTemplateRecordsInDeviceFormat()
     QVERIFY2(loudest > 100, qPrintable(QStringLiteral("peak %1").arg(loudest)));
 }
 
-void TestQtMediaPlayer::undecodableIsOverAtOnce()
+void TestQtMediaPlayer::undecodableIsReportedOnce_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
     // Not a WAV: the file opens, and only the decoder finds out.
-    const QString path = m_dir->path() + QStringLiteral("/data/noise.mp3");
-    QFile file(path);
+    QTest::newRow("noise") << QStringLiteral("noise.mp3") << QByteArray(4096, '\x5a');
+    // WAV files that open, in formats the backend has no decoder for.
+    QTest::newRow("mu-law at 4 kHz") << QStringLiteral("mulaw.wav") << wavWithTag(MuLawTag, 1, 4000, 8, QByteArray(8000, '\x7f'));
+    QTest::newRow("mu-law, 4 channels") << QStringLiteral("mulaw4.wav")
+                                        << wavWithTag(MuLawTag, 4, 44100, 8, QByteArray(44100 * 4, '\x7f'));
+    QTest::newRow("unknown format tag") << QStringLiteral("unknown.wav")
+                                        << wavWithTag(0x1234, 1, 8000, 8, QByteArray(8000, '\x11'));
+    // Decoded, but no sound in it: Qt loads it and would "play" silence.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.save(&buffer, "PNG");
+    }
+    QTest::newRow("a picture") << QStringLiteral("picture.mp3") << png;
+}
+
+// A sound that cannot be heard is over at once, as before, and each Play of
+// it is reported once, after Play has returned, naming the file.
+void TestQtMediaPlayer::undecodableIsReportedOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFile file(m_dir->path() + QStringLiteral("/data/") + name);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, '\x5a'));
+    file.write(content);
     file.close();
     QtMediaPlayer player;
-    player.FileName = path;
+    QSignalSpy failed(&player, &MediaPlayer::playFailed);
+    player.FileName = coursePath(name);
     player.Open();
     player.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
-    player.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
+    QCOMPARE(failed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, Timeout);
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
     QCOMPARE(player.Position(), 0);
+    const QString message = failed.at(0).at(0).toString();
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot open the sound file \"%1\": ").arg(player.FileName)),
+             qPrintable(message));
+
+    // Known by now: the next Play is over at once and reported once again.
+    player.Play();
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+    QCOMPARE(failed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, Timeout);
+    QCOMPARE(failed.at(1).at(0).toString(), message);
+
+    // A play whose sound is closed before the report gets out is not
+    // reported: the report would name a sound no longer there.
+    player.Play();
+    player.Close();
+    player.FileName = writeWav(QStringLiteral("tone.wav"), tone(300, 440));
+    player.Open();
+    player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 100, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
+    QCOMPARE(failed.count(), 2);
 }
 
 void TestQtMediaPlayer::openFailures_data()

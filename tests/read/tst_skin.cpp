@@ -16,6 +16,8 @@
 #include "worktxt.h"
 
 #include <QDirIterator>
+#include <QScreen>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +61,9 @@ private Q_SLOTS:
     void textPaneWidth();
     void extremeNumbers_data();
     void extremeNumbers();
+    void hostileLayoutOpensOnScreen_data();
+    void hostileLayoutOpensOnScreen();
+    void bordersWithoutLayout();
     void panelsAndFrames();
     void buttonPlaces();
     void unreadLinesIgnored();
@@ -185,7 +190,7 @@ void TestSkin::extremeNumbers()
     const int maxExtent = LayoutNumbers::maxExtent;
     for (FramedForm *w : framedWindows()) {
         QCOMPARE(w->outerWidth(), LayoutNumbers::windowWidth(layout[0].toInt()));
-        QCOMPARE(w->outerHeight(), LayoutNumbers::extent(layout[1].toInt()));
+        QCOMPARE(w->outerHeight(), LayoutNumbers::outerHeight(layout[1].toInt()));
         QVERIFY(w->Image3->width() <= maxExtent && w->Image3->height() <= maxExtent);
         QVERIFY(w->Image1->width() <= maxExtent && w->Image2->width() <= maxExtent);
         for (int k = 1; k <= 5; ++k) {
@@ -201,14 +206,149 @@ void TestSkin::extremeNumbers()
     QCOMPARE(WorkTxtFrm->textPaneWidth(), LayoutNumbers::textPaneWidth(WorkTxtFrm->outerWidth()));
     QVERIFY(MainFrm->isVisible());
     if (buttonsInView) {
-        // Centred, a window larger than the screen starts beyond its corner;
-        // brought back, its buttons work.
-        MainFrm->move(0, 0);
+        // A window wider than the screen opens at its left edge; its buttons work.
+        const QRect screen = MainFrm->screen()->availableGeometry();
+        QCOMPARE(MainFrm->x(), screen.left());
+        QVERIFY(screen.contains(MainFrm->pos()));
         QTest::mouseMove(MainFrm->Image3, QPoint(300, 40));
         QVERIFY(MainFrm->m1->isHidden());
         QTest::mouseMove(MainFrm->m11, QPoint(5, 5));
         QVERIFY(MainFrm->m1->isVisible());
     }
+}
+
+void TestSkin::hostileLayoutOpensOnScreen_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr int intMin = std::numeric_limits<int>::min();
+    auto every = [](auto value) {
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines.append(QString::number(value(i)));
+        return lines;
+    };
+    QTest::newRow("every line at int min") << every([](int) { return intMin; });
+    QTest::newRow("int max, int min, ...") << every([](int i) { return i % 2 ? intMin : intMax; });
+    QTest::newRow("int min, int max, ...") << every([](int i) { return i % 2 ? intMax : intMin; });
+    QTest::newRow("every line 0") << every([](int) { return 0; });
+    QTest::newRow("every line -1") << every([](int) { return -1; });
+    QTest::newRow("every line 1") << every([](int) { return 1; });
+    QTest::newRow("larger than the screen") << every([](int) { return 3000; });
+}
+
+// Whatever the layout says, every window opens mapped on the screen, large
+// enough to be used and closed: the splash and the Introduction page that
+// start-up shows modally, the main window, the information window and the
+// four lesson windows.
+void TestSkin::hostileLayoutOpensOnScreen()
+{
+    QFETCH(QStringList, layout);
+    m_course->writeLines(QStringLiteral("main.dsg"), layout);
+    m_course->setLine(QStringLiteral("wind.mtp"), 2, QStringLiteral("1"));
+    m_course->setLine(QStringLiteral("wind.mtp"), 5, QStringLiteral("True"));
+
+    struct Shown
+    {
+        QString name;
+        bool mapped = false;
+        bool exposed = false;
+        QSize size;
+        QRect frame;
+        QRect screen;
+    };
+    auto inspect = [](QWidget *w) {
+        Shown s;
+        s.name = w->objectName();
+        const QWindow *handle = w->windowHandle();
+        s.mapped = handle && handle->isVisible();
+        // A window that is not mapped is never exposed: no need to wait.
+        s.exposed = s.mapped && QTest::qWaitForWindowExposed(w);
+        s.size = w->size();
+        s.frame = w->frameGeometry();
+        if (const QScreen *screen = w->screen())
+            s.screen = screen->availableGeometry();
+        return s;
+    };
+    auto verifyOnScreen = [](const Shown &s) {
+        const QString what = QStringLiteral("%1 at %2, %3, %4 x %5 on %6 x %7")
+                                 .arg(s.name)
+                                 .arg(s.frame.x())
+                                 .arg(s.frame.y())
+                                 .arg(s.size.width())
+                                 .arg(s.size.height())
+                                 .arg(s.screen.width())
+                                 .arg(s.screen.height());
+        QVERIFY2(s.mapped, qPrintable(what + ": not mapped"));
+        QVERIFY2(s.exposed, qPrintable(what + ": not exposed"));
+        QVERIFY2(s.size.width() >= LayoutNumbers::minWindowWidth, qPrintable(what));
+        QVERIFY2(s.size.height() >= LayoutNumbers::minWindowHeight, qPrintable(what));
+        // Its top-left corner, and so its title bar and close button, on screen.
+        QVERIFY2(s.screen.contains(s.frame.topLeft()), qPrintable(what));
+    };
+
+    // The splash and the Introduction page run their own event loops inside
+    // start-up: each is looked at there, then closed as the learner would.
+    // A window that is never mapped is no modal window to the application
+    // either, so the watch goes by the windows' own state.
+    QList<Shown> modal;
+    QTimer watch;   // of this frame, so it cannot fire after the test returns
+    watch.setSingleShot(true);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *shown = IntroFrm->isVisible() ? static_cast<QWidget *>(IntroFrm)
+                         : ViewFrm->isVisible() ? static_cast<QWidget *>(ViewFrm)
+                                                : nullptr;
+        if (shown) {
+            modal.append(inspect(shown));
+            if (shown == IntroFrm)
+                IntroFrm->Image1Click();
+            else
+                ViewFrm->m11Click();
+        }
+        watch.start();
+    });
+    watch.start();
+    startUp();
+    watch.stop();
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(modal.size(), 2);
+    QCOMPARE(modal[0].name, QStringLiteral("IntroFrm"));
+    QCOMPARE(modal[1].name, QStringLiteral("ViewFrm"));
+    for (const Shown &s : modal) {
+        verifyOnScreen(s);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    verifyOnScreen(inspect(MainFrm));
+    if (QTest::currentTestFailed())
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{ViewFrm, ViewTxtFrm, MultiFrm, frmSort, WorkTxtFrm}) {
+        w->show();
+        const Shown shown = inspect(w);
+        w->hide();
+        verifyOnScreen(shown);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// Start-up that stops before it sizes the windows leaves each its designed
+// border: fixed for all but the sort window, which cannot get smaller than it
+// opens.
+void TestSkin::bordersWithoutLayout()
+{
+    m_course->remove(QStringLiteral("main.dsg"));
+    startUp();
+    QCOMPARE(messages().size(), 1);
+    for (FramedForm *w : framedWindows()) {
+        if (w == frmSort)
+            continue;
+        QVERIFY2(w->minimumSize() == w->maximumSize(), qPrintable(w->objectName()));
+        QCOMPARE(w->size(), w->minimumSize());
+    }
+    QCOMPARE(frmSort->minimumSize(), QSize(694, 480));
+    QCOMPARE(frmSort->size(), QSize(694, 480));
 }
 
 void TestSkin::panelsAndFrames()

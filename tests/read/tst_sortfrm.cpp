@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -36,6 +37,9 @@ private Q_SLOTS:
     void listsLeftToRight_data();
     void listsLeftToRight();
     void sizeableAfterStartUp();
+    void openingSizeIsTheLeast_data();
+    void openingSizeIsTheLeast();
+    void designSizeIsTheLeast();
     void dragAndDrop_data();
     void dragAndDrop();
     void dragFromOutsideRefused();
@@ -171,7 +175,7 @@ void TestSortFrm::sizeableAfterStartUp()
     QCOMPARE(frmSort->height(), layout[1].toInt());
     frmSort->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmSort));
-    for (const QSize size : {frmSort->size() + QSize(301, 40), frmSort->size() - QSize(200, 0)}) {
+    for (const QSize size : {frmSort->size() + QSize(301, 40), frmSort->size() + QSize(200, 0)}) {
         frmSort->resize(size);
         QTRY_COMPARE(frmSort->size(), size);
         const int pw = frmSort->Panel3->width();
@@ -184,6 +188,98 @@ void TestSortFrm::sizeableAfterStartUp()
     // The other framed windows keep the size start-up gave them.
     QCOMPARE(MultiFrm->minimumWidth(), MultiFrm->maximumWidth());
     QCOMPARE(MainFrm->minimumHeight(), MainFrm->maximumHeight());
+}
+
+void TestSortFrm::openingSizeIsTheLeast_data()
+{
+    QTest::addColumn<QSize>("change");   // added to the opening size
+    QTest::newRow("narrowed to 32 px") << QSize(32 - 976, 0);
+    QTest::newRow("narrower than the buttons") << QSize(-100, 0);
+    QTest::newRow("lower") << QSize(0, -300);
+    QTest::newRow("smaller both ways") << QSize(-500, -400);
+    QTest::newRow("one pixel narrower") << QSize(-1, 0);
+    QTest::newRow("as opened") << QSize(0, 0);
+    QTest::newRow("wider") << QSize(301, 0);
+    QTest::newRow("taller") << QSize(0, 213);
+    QTest::newRow("larger both ways") << QSize(650, 420);
+    QTest::newRow("wider, lower") << QSize(120, -80);
+}
+
+// The window opens at the layout's size and can grow from there, never
+// shrink: the pictures of its frame follow its edges and its buttons stay in
+// the window.
+void TestSortFrm::openingSizeIsTheLeast()
+{
+    QFETCH(QSize, change);
+    const QString oldDir = QDir::currentPath();
+    CourseCopy course;
+    openCourseWindows(course);
+    const auto closeWindows = qScopeGuard([&oldDir] { closeCourseWindows(oldDir); });
+    MainFrm->show();
+    const QStringList layout = course.lines(QStringLiteral("main.dsg"));
+    const QSize opening(layout[0].toInt() + 6, layout[1].toInt());
+    QCOMPARE(opening, QSize(976, 680));
+    frmSort->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmSort));
+    QCOMPARE(frmSort->size(), opening);
+    QCOMPARE(frmSort->minimumSize(), opening);
+    // What the window manager is told: the learner cannot drag it smaller.
+    QCOMPARE(frmSort->windowHandle()->minimumSize(), opening);
+    QCOMPARE(frmSort->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    const QSize expected = (opening + change).expandedTo(opening);
+    frmSort->resize(opening + change);
+    QTRY_COMPARE(frmSort->size(), expected);
+    QTRY_COMPARE(frmSort->Panel1->width(), expected.width());
+    QCOMPARE(frmSort->minimumSize(), opening);
+
+    // The bands cover the window's new width and height.
+    QCOMPARE(frmSort->Image3->x(), 0);
+    QVERIFY(frmSort->Image3->width() >= frmSort->Panel1->width());
+    QCOMPARE(frmSort->Image3->height(), frmSort->Panel1->height());
+    QVERIFY(frmSort->Image4->width() >= frmSort->Panel2->width());
+    QCOMPARE(frmSort->Image4->height(), frmSort->Panel2->height());
+    for (Picture *side : {frmSort->Image1, frmSort->Image2})
+        QCOMPARE(side->height(), frmSort->Panel3->height());
+    QCOMPARE(frmSort->Panel2->geometry().bottom(), expected.height() - 1);
+    QCOMPARE(frmSort->Image2->geometry().right(), expected.width() - 1);
+    // What is drawn there is the picture, its edge carried on past its end:
+    // no grey gap.
+    const QImage shot = frmSort->grab().toImage();
+    auto drawn = [&shot](QWidget *part, QPoint at) { return shot.pixelColor(part->mapTo(frmSort, at)); };
+    auto edge = [](const Picture *part, QPoint at) {
+        const QImage picture = part->picture().toImage();
+        return picture.pixelColor(qMin(at.x(), picture.width() - 1), qMin(at.y(), picture.height() - 1));
+    };
+    for (Picture *band : {frmSort->Image3, frmSort->Image4}) {
+        const int right = band->parentWidget()->width() - 1;
+        const int last = band->height() - 1;
+        for (const QPoint at : {QPoint(right, 2), QPoint(right, last / 2), QPoint(right - 1, last)})
+            QCOMPARE(drawn(band, at), edge(band, at));
+    }
+    for (Picture *side : {frmSort->Image1, frmSort->Image2}) {
+        const int bottom = side->height() - 1;
+        const int right = side->width() - 1;
+        for (const QPoint at : {QPoint(0, bottom), QPoint(right, bottom), QPoint(right / 2, bottom / 2)})
+            QCOMPARE(drawn(side, at), edge(side, at));
+    }
+    // Run, Stop, Help and Exit lie wholly inside the window.
+    for (HotSpot *button : {frmSort->m11, frmSort->m33, frmSort->m44, frmSort->m55}) {
+        const QRect r(button->mapTo(frmSort, QPoint(0, 0)), button->size());
+        QVERIFY2(frmSort->rect().contains(r), qPrintable(button->objectName()));
+        QVERIFY(button->isVisibleTo(frmSort));
+    }
+}
+
+// Before start-up sets the layout's size, the designed size is the least.
+void TestSortFrm::designSizeIsTheLeast()
+{
+    QCOMPARE(w->size(), QSize(694, 480));
+    QCOMPARE(w->minimumSize(), QSize(694, 480));
+    w->resize(300, 200);
+    QTRY_COMPARE(w->size(), QSize(694, 480));
+    w->resize(800, 500);
+    QTRY_COMPARE(w->size(), QSize(800, 500));
 }
 
 void TestSortFrm::dragAndDrop_data()

@@ -1,12 +1,14 @@
 // The listening and recording window with the real page engine and the real
 // media player on the test sound server, over a copy of the sample course.
 
+#include "application.h"
 #include "coursecopy.h"
 #include "coursefiles.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
 #include "recordingplatform.h"
 #include "viewtxt.h"
+#include "wavbytes.h"
 #include "wavfile.h"
 
 #include <QFile>
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void cleanup();
     void listenToLesson();
     void recordAlong();
+    void undecodableLessonSound();
 
 private:
     // What the run-lesson handler does for the lesson of city1 as type "1" or "3".
@@ -40,7 +43,9 @@ private:
     std::unique_ptr<CourseCopy> course;
     std::unique_ptr<TViewTxtFrm> w;
     RecordingPlatform *platform = nullptr;
+    // The window's boxes, and the application's error box.
     QStringList boxes() const { return platform->fakeMessages.titledTexts(Messages::Kind::Box); }
+    QStringList errors() const { return platform->fakeMessages.texts(Messages::Kind::Error); }
 };
 
 void TestViewTxtE2E::init()
@@ -131,6 +136,35 @@ void TestViewTxtE2E::recordAlong()
     // About six seconds were recorded (the ticks of two sentences and a little).
     QVERIFY2(info->durationMs() > 3000, qPrintable(QString::number(info->durationMs())));
     QVERIFY(info->dataSize > 0);
+}
+
+// A lesson sound that the media backend cannot decode (mu-law at a rate it
+// has no decoder for): the window opens, and each Play is reported as a sound
+// that cannot be opened, instead of silence and a highlight that never moves.
+void TestViewTxtE2E::undecodableLessonSound()
+{
+    QFile sound(course->file("data/sound/city1.wav"));
+    QVERIFY(sound.open(QIODevice::WriteOnly));
+    sound.write(wavWithTag(MuLawTag, 1, 4000, 8, QByteArray(4000 * 20, '\x7f')));
+    sound.close();
+    setUp("1");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(w->DocumentReady, 1, Timeout);
+
+    QTest::mouseClick(w->m11, Qt::LeftButton);   // Play
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+    QVERIFY2(errors()[0].startsWith("Cannot open the sound file \"" + w->MediaPlayer1->FileName + "\""),
+             qPrintable(errors()[0]));
+    // The highlight, which follows the sound, has stopped with it.
+    QVERIFY(!w->Timer1->isActive());
+    QCOMPARE(w->CurrentLine, 1);
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
+
+    QTest::mouseClick(w->m11, Qt::LeftButton);   // Play again: reported again
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 2, Timeout);
+    QCOMPARE(errors()[1], errors()[0]);
+    QVERIFY(!w->Timer1->isActive());
 }
 
 QTEST_MAIN(TestViewTxtE2E)

@@ -165,6 +165,8 @@ private Q_SLOTS:
     void failingStep_data();
     void failingStep();
     void playBeforePageLoaded();
+    void soundThatCannotBeHeard_data();
+    void soundThatCannotBeHeard();
     void recordAlong_data();
     void recordAlong();
     void recordAlongPauseAndStop();
@@ -519,6 +521,46 @@ void TestViewTxtFrm::failingStep()
     QVERIFY(!l.w->Timer1->isActive());
     // Further ticks of a stopped timer are not delivered; the lesson stays put.
     QCOMPARE(l.player1()->mode(), type == "1" ? FakeMediaPlayer::Playing : FakeMediaPlayer::Recording);
+}
+
+void TestViewTxtFrm::soundThatCannotBeHeard_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("listening") << "1";
+    QTest::newRow("recording with the lesson sound") << "11";
+}
+
+// The player reports a lesson sound it cannot play after Play has returned:
+// the report reaches the learner once, as a sound that cannot be opened. A
+// listening highlight stops with the sound; a recording's guide goes on.
+void TestViewTxtFrm::soundThatCannotBeHeard()
+{
+    QFETCH(QString, type);
+    const bool listening = type == "1";
+    Lesson l;
+    l.setUp(type, kMarks);
+    l.load(4);
+    FakeMediaPlayer *lessonSound = listening ? l.player1() : l.player2();
+    lessonSound->failPlay = true;
+    l.w->m11Click();
+    QVERIFY(l.errors().isEmpty());
+    QVERIFY(l.w->Timer1->isActive());
+    QTRY_COMPARE(l.errors().size(), 1);
+    QCOMPARE(l.errors()[0], "Cannot open the sound file " + lessonSound->FileName);
+    QVERIFY(l.boxes().isEmpty());
+    QCOMPARE(l.w->Timer1->isActive(), !listening);
+    if (!listening) {
+        QCOMPARE(l.player1()->mode(), FakeMediaPlayer::Recording);
+        for (int i = 0; i < 4 && l.w->CurrentLine == 1; ++i)
+            l.tick();
+        QCOMPARE(l.w->CurrentLine, 2);   // the guide goes on by its count
+    } else {
+        QCOMPARE(l.w->CurrentLine, 1);
+        // Play again: tried again, reported again.
+        l.w->m11Click();
+        QTRY_COMPARE(l.errors().size(), 2);
+        QVERIFY(!l.w->Timer1->isActive());
+    }
 }
 
 void TestViewTxtFrm::playBeforePageLoaded()

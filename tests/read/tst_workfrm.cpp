@@ -51,6 +51,7 @@ private Q_SLOTS:
     void stopWhilePausedJumpsToStart();
     void failingStepReportsOnce_data();
     void failingStepReportsOnce();
+    void soundThatCannotBeHeard();
     void missingLoopPictureChangesNothing();
     void trackBarEvents();
     void playRecordingLesson_data();
@@ -619,6 +620,23 @@ void tst_WorkFrm::failingStepReportsOnce()
     for (int i = 0; i < 10; ++i)
         tick();
     QCOMPARE(errors().size(), 1);
+}
+
+// A lesson sound the player cannot play is reported once for the Play, as a
+// sound that cannot be opened; the highlight stops with it.
+void tst_WorkFrm::soundThatCannotBeHeard()
+{
+    prepareLesson(marksOf(6));
+    loadPages(6, 6);
+    player()->failPlay = true;
+    click(w->m11);
+    QVERIFY(errors().isEmpty());
+    QTRY_COMPARE(errors(), QStringList{"Cannot open the sound file " + player()->FileName});
+    QVERIFY(!w->Timer1->isActive());
+    QCOMPARE(w->CurrentLine, 1);
+    click(w->m11);   // tried again, reported again
+    QTRY_COMPARE(errors().size(), 2);
+    QVERIFY(!w->Timer1->isActive());
 }
 
 void tst_WorkFrm::missingLoopPictureChangesNothing()

@@ -33,8 +33,15 @@ void FakeMediaPlayer::Play()
     requireOpen();
     if (m_position >= length)
         m_position = 0;
-    m_mode = Playing;
     log.append(QStringLiteral("Play"));
+    if (failPlay) {
+        m_mode = Stopped;
+        QMetaObject::invokeMethod(
+            this, [this, name = FileName] { Q_EMIT playFailed(QStringLiteral("Cannot open the sound file %1").arg(name)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_mode = Playing;
 }
 
 void FakeMediaPlayer::StartRecording()

@@ -36,6 +36,9 @@ public:
     // Close is logged even when nothing was open.
     QStringList log;
     bool failOpen = false;   // Open raises a Device error
+    // Play cannot be heard: the player stays stopped and, once Play has
+    // returned, playFailed reports it with "Cannot open the sound file <name>".
+    bool failPlay = false;
     int length = 60000;      // length of every opened sound, ms
 
 private:

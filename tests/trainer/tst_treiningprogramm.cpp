@@ -67,11 +67,14 @@ private slots:
     void fetchReplies();
     void stalledTransfer_data();
     void stalledTransfer();
+    void descriptionTrickles();
 
     void loadVariant_data();
     void loadVariant();
     void seventhPictureFails();
     void jpgNameOnBmpPicture();
+    void pictureNotAnImage_data();
+    void pictureNotAnImage();
     void missingPictureKey();
     void noVariantChosen();
     void studentNames_data();
@@ -230,8 +233,8 @@ void tst_TreiningProgramm::variantList_data()
     QTest::newRow("three") << QByteArray("[Main]\nVariantCount=3\n")
                            << QStringList{"Вариант №1", "Вариант №2", "Вариант №3"};
     QTest::newRow("zero") << QByteArray("[Main]\nVariantCount=0\n") << QStringList{};
-    QTest::newRow("negative") << QByteArray("[Main]\nVariantCount=-2\n") << QStringList{};
-    QTest::newRow("word") << QByteArray("[Main]\nVariantCount=many\n") << QStringList{};
+    QTest::newRow("plus sign, spaced") << QByteArray("[Main]\nVariantCount = +2 \n")
+                                       << QStringList{"Вариант №1", "Вариант №2"};
     QTest::newRow("no Main") << QByteArray("[Variant1]\nTest1_Question=a.jpg\n") << QStringList{};
     QTest::newRow("empty body") << QByteArray() << QStringList{};
     QTest::newRow("lower-case names") << QByteArray("[main]\r\nvariantcount=2\r\n")
@@ -258,19 +261,29 @@ void tst_TreiningProgramm::variantCountBounded_data()
     QTest::addColumn<QByteArray>("count");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("items");
-    QTest::newRow("the limit") << QByteArray("10000") << 1 << 10000;
-    QTest::newRow("one more") << QByteArray("10001") << -2 << 0;
-    QTest::newRow("two million") << QByteArray("2000000") << -2 << 0;
-    QTest::newRow("largest int") << QByteArray("2147483647") << -2 << 0;
+    QTest::addColumn<QString>("quoted"); // the count as the message gives it
+    QTest::newRow("the limit") << QByteArray("10000") << 1 << 10000 << QString();
+    QTest::newRow("one more") << QByteArray("10001") << -2 << 0 << "10001";
+    QTest::newRow("two million") << QByteArray("2000000") << -2 << 0 << "2000000";
+    QTest::newRow("largest int") << QByteArray("2147483647") << -2 << 0 << "2147483647";
+    QTest::newRow("beyond int") << QByteArray("99999999999") << -2 << 0 << "99999999999";
+    QTest::newRow("negative") << QByteArray("-2") << -2 << 0 << "-2";
+    QTest::newRow("word") << QByteArray("many") << -2 << 0 << "many";
+    QTest::newRow("fraction") << QByteArray("2.5") << -2 << 0 << "2.5";
+    QTest::newRow("space inside") << QByteArray("1 0") << -2 << 0 << "1 0";
+    QTest::newRow("nothing written") << QByteArray("") << -2 << 0 << "";
+    QTest::newRow("long text, cut short") << QByteArray(300, '7') << -2 << 0 << QString(30, '7') + QChar(0x2026);
 }
 
-// A count no test could have is refused whole, with a word, instead of
-// filling the list for minutes (or for ever).
+// A count that is not a whole number a test could have is refused whole,
+// with a word, instead of filling the list for minutes (or for ever), or
+// passing for an empty list.
 void tst_TreiningProgramm::variantCountBounded()
 {
     QFETCH(QByteArray, count);
     QFETCH(int, result);
     QFETCH(int, items);
+    QFETCH(QString, quoted);
     m_server->setFile(fullPath + "Data/settings.ini", "[Main]\nVariantCount=" + count + "\n");
     auto w = window();
     QCOMPARE(w->init(), result);
@@ -282,8 +295,8 @@ void tst_TreiningProgramm::variantCountBounded()
     }
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
-    QVERIFY2(m_messages[0].second.contains(QString::fromLatin1(count)), qPrintable(m_messages[0].second));
-    QVERIFY2(m_messages[0].second.contains("10000"), qPrintable(m_messages[0].second));
+    QCOMPARE(m_messages[0].second, QString("Не удалось прочитать описание теста: в нём %1 вариантов, "
+                                           "а их может быть не больше 10000.").arg(quoted));
     // The program ends without its window.
     m_messages.clear();
     QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->path()), -2);
@@ -328,8 +341,7 @@ void tst_TreiningProgramm::unreachableServer()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
     QVERIFY2(m_messages[0].second.startsWith(downloadError), qPrintable(m_messages[0].second));
-    QVERIFY(m_messages[0].second.endsWith(")"));
-    QVERIFY(m_messages[0].second.size() > downloadError.size() + 1); // the network's own text
+    QCOMPARE(m_messages[0].second, downloadError + "сервер не принимает соединения)");
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
     // The earlier copy stays as it was.
@@ -344,7 +356,8 @@ void tst_TreiningProgramm::descriptionNotFound()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
     QVERIFY2(m_messages[0].second.startsWith(downloadError), qPrintable(m_messages[0].second));
-    QVERIFY2(m_messages[0].second.contains("Not Found"), qPrintable(m_messages[0].second));
+    // The reason in the student's language, the server's code for the record.
+    QCOMPARE(m_messages[0].second, downloadError + "файл не найден на сервере, код 404)");
     QVERIFY(w->downloadedFiles.isEmpty());
     QVERIFY(!QFile::exists(m_dir->filePath("settings.ini")));
 }
@@ -430,6 +443,39 @@ void tst_TreiningProgramm::stalledTransfer()
     QCOMPARE(w->fetchFile(w->serverUrl + "Data/small.bin"), 0);
     QCOMPARE(w->downloadedFiles.value(w->serverUrl + "Data/small.bin"), QByteArray("ok"));
     QCOMPARE(m_messages.size(), 1);
+}
+
+// A server that sends the description a byte at a time never trips the
+// stall limit. Before the window is shown the student has no way out, so the
+// start-up download has a limit of its own, told as for a silent server.
+void tst_TreiningProgramm::descriptionTrickles()
+{
+    QCOMPARE(int(TreiningProgramm::defaultDescriptionTimeLimitMs), 60000);
+    const QString path = fullPath + "Data/settings.ini";
+    m_server->setFile(path, variantIni(1, {defaultNames(1, "jpg")}));
+    m_server->setFailure(path, ContentServer::Drip);
+    auto w = window();
+    w->downloadManager.setStallLimit(0); // only the overall limit can end it
+    w->setDescriptionTimeLimit(300);
+    QCOMPARE(w->init(), -1);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].first, errorTitle);
+    QCOMPARE(m_messages[0].second, downloadError + DownloadManager::stallText() + ")");
+    QVERIFY(!QFile::exists(m_dir->filePath("settings.ini")));
+    QVERIFY(w->downloadedFiles.isEmpty());
+
+    // The limit is the description's: a picture may take longer.
+    m_server->clearFailures();
+    m_messages.clear();
+    auto w2 = window();
+    w2->downloadManager.setStallLimit(0);
+    w2->setDescriptionTimeLimit(300);
+    QCOMPARE(w2->init(), 1);
+    m_server->setFile(fullPath + "Data/slow.bin", QByteArray(40, 's'));
+    m_server->setFailure(fullPath + "Data/slow.bin", ContentServer::Drip);
+    QCOMPARE(w2->fetchFile(w2->serverUrl + "Data/slow.bin"), 0);
+    QCOMPARE(w2->downloadedFiles.value(w2->serverUrl + "Data/slow.bin"), QByteArray(40, 's'));
+    QVERIFY(m_messages.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -578,6 +624,50 @@ void tst_TreiningProgramm::jpgNameOnBmpPicture()
     selectAndLoad(*w2, 0);
     QVERIFY(m_messages.isEmpty());
     QVERIFY(w2->ui->lblTask1Image1->pixmap().isNull());
+}
+
+void tst_TreiningProgramm::pictureNotAnImage_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("HTML as JPEG") << "jpg" << QByteArray("<!DOCTYPE html><html><body><h1>Not here</h1></body></html>");
+    QTest::newRow("HTML as BMP") << "bmp" << QByteArray("<html>moved</html>");
+    QTest::newRow("empty") << "jpg" << QByteArray();
+    QTest::newRow("text") << "jpg" << QByteArray("BM but not really a picture");
+}
+
+// Bytes that are no picture at all (an error page sent with the picture's
+// name) fail as a picture that could not be downloaded: the two messages,
+// the first page stays, and the test cannot start with an empty page.
+void tst_TreiningProgramm::pictureNotAnImage()
+{
+    QFETCH(QString, ext);
+    QFETCH(QByteArray, body);
+    const QStringList names = defaultNames(1, ext);
+    serve(fullPath, variantIni(1, {names}));
+    m_server->setFile(picturePath(names[2]), body);
+    auto w = window();
+    QCOMPARE(w->init(), 1);
+    selectAndLoad(*w, 0);
+
+    // Nothing after it is asked for.
+    QCOMPARE(m_server->requests.size(), 1 + 3);
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[0], qMakePair(errorTitle, downloadError + "файл \"" + names[2] + "\" не является картинкой)"));
+    QCOMPARE(m_messages[1], qMakePair(errorTitle, variantError));
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 0);
+    QVERIFY(w->ui->page->isEnabled());
+    for (QLabel *l : w->findChildren<QLabel *>(QRegularExpression("^lblTask")))
+        QVERIFY(l->pixmap().isNull());
+    QVERIFY(!QDir(m_dir->filePath("Results")).exists());
+
+    // With the picture in place the same variant loads.
+    serve(fullPath, variantIni(1, {names}));
+    m_messages.clear();
+    selectAndLoad(*w, 0);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 1);
+    QVERIFY(!w->ui->lblTask3Image1->pixmap().isNull());
 }
 
 void tst_TreiningProgramm::missingPictureKey()

@@ -11,6 +11,8 @@ private slots:
     void init();
     void variantCount_data();
     void variantCount();
+    void variantCountFrom_data();
+    void variantCountFrom();
     void readVariant_data();
     void readVariant();
     void missingKeys();
@@ -40,34 +42,83 @@ QString tst_TestDescription::write(const QByteArray &text)
     return path;
 }
 
+namespace {
+constexpr int refused = -1; // no count: the caller refuses the description
+}
+
 void tst_TestDescription::variantCount_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<int>("count");
     QTest::newRow("three") << QByteArray("[Main]\r\nVariantCount=3\r\n") << 3;
     QTest::newRow("zero") << QByteArray("[Main]\nVariantCount=0\n") << 0;
-    QTest::newRow("negative") << QByteArray("[Main]\nVariantCount=-2\n") << -2;
-    QTest::newRow("word") << QByteArray("[Main]\nVariantCount=three\n") << 0;
-    QTest::newRow("fraction") << QByteArray("[Main]\nVariantCount=2.5\n") << 0;
+    QTest::newRow("negative") << QByteArray("[Main]\nVariantCount=-2\n") << refused;
+    QTest::newRow("word") << QByteArray("[Main]\nVariantCount=three\n") << refused;
+    QTest::newRow("fraction") << QByteArray("[Main]\nVariantCount=2.5\n") << refused;
+    // Without a count there are no variants, which is not a wrong count.
     QTest::newRow("no Main") << QByteArray("[Variant1]\nTest1_Question=a.jpg\n") << 0;
+    QTest::newRow("no count in Main") << QByteArray("[Main]\nVariants=3\n") << 0;
     QTest::newRow("not INI at all") << QByteArray("\x89PNG\r\n\x1a\n garbage") << 0;
     QTest::newRow("empty") << QByteArray() << 0;
     // Windows ignores letter case in section and key names.
     QTest::newRow("lower case") << QByteArray("[main]\r\nvariantcount=3\r\n") << 3;
     QTest::newRow("upper case, spaced") << QByteArray("[ MAIN ]\n VARIANTCOUNT = 4 \n") << 4;
+    QTest::newRow("quoted") << QByteArray("[Main]\nVariantCount=\"5\"\n") << 5;
     QTest::newRow("first key wins") << QByteArray("[Main]\nVariantCount=2\nvariantCOUNT=5\n") << 2;
     QTest::newRow("first section wins") << QByteArray("[Main]\nVariantCount=2\n[MAIN]\nVariantCount=5\n") << 2;
-    // Counts above the limit come back as written, for the caller to refuse.
-    QTest::newRow("above the limit") << QByteArray("[Main]\nVariantCount=2000000\n") << 2000000;
-    QTest::newRow("largest int") << QByteArray("[Main]\nVariantCount=2147483647\n") << 2147483647;
-    QTest::newRow("beyond int") << QByteArray("[Main]\nVariantCount=2147483648\n") << 0;
+    QTest::newRow("a wrong first key wins") << QByteArray("[Main]\nVariantCount=x\nVariantCount=5\n") << refused;
+    QTest::newRow("above the limit") << QByteArray("[Main]\nVariantCount=2000000\n") << refused;
+    QTest::newRow("largest int") << QByteArray("[Main]\nVariantCount=2147483647\n") << refused;
+    QTest::newRow("beyond int") << QByteArray("[Main]\nVariantCount=2147483648\n") << refused;
+    QTest::newRow("far beyond int") << QByteArray("[Main]\nVariantCount=99999999999\n") << refused;
 }
 
 void tst_TestDescription::variantCount()
 {
     QFETCH(QByteArray, ini);
     QFETCH(int, count);
-    QCOMPARE(TestDescription::variantCount(write(ini)), count);
+    const std::optional<int> read = TestDescription::variantCount(write(ini));
+    QCOMPARE(read.value_or(refused), count);
+}
+
+// A written count is read as every integer key is read (the INI reader
+// takes off spaces and quotes first) and must lie from 0 to 10000.
+void tst_TestDescription::variantCountFrom_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("missing") << QString() << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("one") << "1" << 1;
+    QTest::newRow("the limit") << "10000" << 10000;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("plus sign") << "+5" << 5;
+    QTest::newRow("minus zero") << "-0" << 0;
+    QTest::newRow("one more than the limit") << "10001" << refused;
+    QTest::newRow("minus one") << "-1" << refused;
+    QTest::newRow("most negative int") << "-2147483648" << refused;
+    QTest::newRow("largest int") << "2147483647" << refused;
+    QTest::newRow("beyond int") << "2147483648" << refused;
+    QTest::newRow("far beyond int") << "99999999999" << refused;
+    QTest::newRow("beyond 64 bits") << "99999999999999999999999" << refused;
+    QTest::newRow("empty") << "" << refused;
+    QTest::newRow("space inside") << "1 0" << refused;
+    QTest::newRow("only a sign") << "+" << refused;
+    QTest::newRow("two signs") << "+-3" << refused;
+    QTest::newRow("word") << "many" << refused;
+    QTest::newRow("number then word") << "3 variants" << refused;
+    QTest::newRow("fraction") << "2.5" << refused;
+    QTest::newRow("exponent") << "1e3" << refused;
+    QTest::newRow("hexadecimal") << "0x10" << refused;
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uFF13") << refused;
+    QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("\u0663") << refused;
+}
+
+void tst_TestDescription::variantCountFrom()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QCOMPARE(TestDescription::variantCountFrom(text).value_or(refused), count);
 }
 
 void tst_TestDescription::readVariant_data()

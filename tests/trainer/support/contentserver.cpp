@@ -1,6 +1,16 @@
 #include "contentserver.h"
 
 #include <QHostAddress>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+QByteArray chunk(const QByteArray &data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+} // namespace
 
 ContentServer::ContentServer()
 {
@@ -78,6 +88,10 @@ void ContentServer::onReadyRead(QTcpSocket *socket)
         socket->disconnectFromHost();
         return;
     }
+    if (failure == Endless) {
+        sendEndless(socket);
+        return;
+    }
     const auto it = m_files.constFind(path);
     if (failure == NotFound || it == m_files.constEnd()) {
         const QByteArray body = "not found";
@@ -87,6 +101,19 @@ void ContentServer::onReadyRead(QTcpSocket *socket)
         return;
     }
     const QByteArray &body = *it;
+    if (failure == Chunked) {
+        QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                           "Connection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < body.size(); at += 65536)
+            reply += chunk(body.mid(at, 65536));
+        socket->write(reply + "0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (failure == Drip) {
+        sendDrip(socket, body);
+        return;
+    }
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
                             "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     if (failure == Stall) {
@@ -96,4 +123,43 @@ void ContentServer::onReadyRead(QTcpSocket *socket)
     }
     socket->write(head + body);
     socket->disconnectFromHost();
+}
+
+void ContentServer::sendEndless(QTcpSocket *socket)
+{
+    // Kept topped up by what the system takes: the client's reading sets
+    // the pace, and the count is what it could have taken in.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                  "Connection: close\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray block = chunk(QByteArray(65536, 'e'));
+    const auto topUp = [socket, block] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * block.size())
+            socket->write(block);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, topUp](qint64 written) {
+        endlessBytesTaken += written;
+        topUp();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++endlessClosed; });
+    // A client that stops reading leaves the connection open to the end.
+    m_held.append(socket);
+    topUp();
+}
+
+void ContentServer::sendDrip(QTcpSocket *socket, const QByteArray &body)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
+                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+    m_held.append(socket);
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(m_dripInterval);
 }

@@ -21,6 +21,9 @@ public:
         NotFound,  // 404
         Stall,     // headers and part of the body, then nothing
         Silent,    // reads the request and never answers
+        Chunked,   // the whole body, sent chunked: no length is announced
+        Endless,   // chunked, never ending: chunks as fast as the client takes them
+        Drip,      // the length announced, then one byte of the body per drip interval
     };
 
     ContentServer();
@@ -36,15 +39,26 @@ public:
     // Answers path with "302 Found" to location.
     void setRedirect(const QString &path, const QByteArray &location);
 
+    // The pause between two bytes of a Drip reply (default 20 ms).
+    void setDripInterval(int ms) { m_dripInterval = ms; }
+
     QStringList requests; // every request path, in order
+    // Bytes of Endless replies that the client's side of the connection took
+    // (written through to the system), and how many such connections it has
+    // closed.
+    qint64 endlessBytesTaken = 0;
+    int endlessClosed = 0;
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
+    void sendEndless(QTcpSocket *socket);
+    void sendDrip(QTcpSocket *socket, const QByteArray &body);
 
     QTcpServer m_server;
     QHash<QString, QByteArray> m_files;
     QHash<QString, Failure> m_failures;
     QHash<QString, QByteArray> m_redirects;
     QList<QPointer<QTcpSocket>> m_held; // stalled connections, closed at the end
+    int m_dripInterval = 20;
 };
