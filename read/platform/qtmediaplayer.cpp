@@ -162,9 +162,10 @@ void QtMediaPlayer::Open()
     QFile file(path);
     if (FileName.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         deviceError(QStringLiteral("Cannot open the sound file \"%1\": %2")
-                        .arg(FileName, FileName.isEmpty() ? QStringLiteral("no file name")
-                                       : file.exists() ? file.errorString()
-                                                       : QStringLiteral("file not found")));
+                        .arg(CourseMessage::fileName(FileName),
+                             FileName.isEmpty() ? QStringLiteral("no file name")
+                             : file.exists()    ? file.errorString()
+                                                : QStringLiteral("file not found")));
     const bool riff = file.peek(4) == "RIFF";
     std::optional<WavInfo> wav;
     if (riff || path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
@@ -176,7 +177,7 @@ void QtMediaPlayer::Open()
             wav.reset();
         if (!wav)
             deviceError(QStringLiteral("Cannot open the sound file \"%1\": not a valid WAV file (%2)")
-                            .arg(FileName, why));
+                            .arg(CourseMessage::fileName(FileName), why));
     }
     file.close();
 
@@ -406,7 +407,7 @@ void QtMediaPlayer::StartRecording()
         m_mode = Stopped;
     }
     if (!m_wav)
-        deviceError(QStringLiteral("Cannot record into \"%1\": not a WAV file").arg(FileName));
+        deviceError(QStringLiteral("Cannot record into \"%1\": not a WAV file").arg(CourseMessage::fileName(FileName)));
 
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull())
@@ -437,12 +438,14 @@ void QtMediaPlayer::StartRecording()
         recordFormat = target;
     }
     if (!PcmConverter::canConvert(recordFormat, target))
-        deviceError(QStringLiteral("Cannot record into \"%1\": the device gives no sound in its format").arg(FileName));
+        deviceError(QStringLiteral("Cannot record into \"%1\": the device gives no sound in its format")
+                        .arg(CourseMessage::fileName(FileName)));
     QByteArray kept;
     if (!m_edited && keep > 0) {
         kept = readSamples(m_path, *m_wav, keep);
         if (kept.isEmpty())
-            deviceError(QStringLiteral("Cannot record into \"%1\": the file cannot be read").arg(FileName));
+            deviceError(QStringLiteral("Cannot record into \"%1\": the file cannot be read")
+                            .arg(CourseMessage::fileName(FileName)));
     }
 
     auto sink = std::make_unique<RecordSink>(m_data, recordFormat, target);
@@ -503,7 +506,7 @@ void QtMediaPlayer::Save()
         finishRecording();
     const QString target = CoursePath::resolve(FileName);
     const auto failed = [this] {
-        deviceError(QStringLiteral("Cannot save the sound to \"%1\"").arg(FileName));
+        deviceError(QStringLiteral("Cannot save the sound to \"%1\"").arg(CourseMessage::fileName(FileName)));
     };
     if (!m_edited) {
         // Unchanged: the file itself is the device's sound.
@@ -573,7 +576,7 @@ void QtMediaPlayer::soundFailed(const QString &why)
         return;
     m_unplayable = true;
     m_loaded = false;
-    m_failure = QStringLiteral("Cannot open the sound file \"%1\": %2").arg(m_fileName, why);
+    m_failure = QStringLiteral("Cannot open the sound file \"%1\": %2").arg(CourseMessage::fileName(m_fileName), why);
     if (m_mode == Playing || m_mode == Paused) {
         m_pendingPlay = false;
         m_seekPending = false;

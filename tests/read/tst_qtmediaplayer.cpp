@@ -569,7 +569,8 @@ void TestQtMediaPlayer::undecodableIsReportedOnce()
     QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
     QCOMPARE(player.Position(), 0);
     const QString message = failed.at(0).at(0).toString();
-    QVERIFY2(message.startsWith(QStringLiteral("Cannot open the sound file \"%1\": ").arg(player.FileName)),
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot open the sound file \"%1\": ")
+                                    .arg(CourseMessage::fileName(player.FileName))),
              qPrintable(message));
 
     // Known by now: the next Play is over at once and reported once again.
@@ -633,7 +634,9 @@ void TestQtMediaPlayer::openFailures()
         QFAIL("Open did not fail");
     } catch (const CourseError &e) {
         QCOMPARE(e.kind(), CourseError::Kind::Device);
-        QVERIFY2(e.message().contains(player.FileName), qPrintable(e.message()));
+        // The file as the file system has it, not as the course wrote it.
+        QVERIFY2(e.message().contains(CourseMessage::fileName(player.FileName)), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(QLatin1Char('\\')), qPrintable(e.message()));
         QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open the sound file")), qPrintable(e.message()));
     }
     // The file open before is closed.

@@ -2,6 +2,7 @@
 // media player on the test sound server, over a copy of the sample course.
 
 #include "application.h"
+#include "courseerror.h"
 #include "coursecopy.h"
 #include "coursefiles.h"
 #include "mediaplayer.h"
@@ -154,7 +155,7 @@ void TestViewTxtE2E::undecodableLessonSound()
 
     QTest::mouseClick(w->m11, Qt::LeftButton);   // Play
     QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
-    QVERIFY2(errors()[0].startsWith("Cannot open the sound file \"" + w->MediaPlayer1->FileName + "\""),
+    QVERIFY2(errors()[0].startsWith("Cannot open the sound file \"" + CourseMessage::fileName(w->MediaPlayer1->FileName) + "\""),
              qPrintable(errors()[0]));
     // The highlight, which follows the sound, has stopped with it.
     QVERIFY(!w->Timer1->isActive());
