@@ -347,22 +347,30 @@ void TreiningProgramm::closeEvent(QCloseEvent *event)
 {
     if (m_testRunning) {
         // The test ends here; an answer being spoken keeps what was said so
-        // far, in the file its stage would have written. The window closes
-        // at once, so what cannot be written now is not asked about.
+        // far, in the file its stage would have written.
         killTimer(timerId);
         m_testRunning = false;
         const QString file = answerFile(stage);
         if (recording && !file.isEmpty()) {
             drainCapture();
             recording = false;
-            takeRecording(resultsFolder + file).write();
+            Recording answer = takeRecording(resultsFolder + file);
+            if (!answer.write())
+                m_unsaved.append(answer);
         }
     }
     recording = false;
-    // Answers still waiting for a retry get one last try.
-    for (const Recording &answer : std::as_const(m_unsaved))
-        answer.write();
-    m_unsaved.clear();
+    if (m_asking) {
+        // Closed from under the question already shown: a second one must
+        // not stack on it, so what waits gets one last try.
+        for (Recording &answer : m_unsaved)
+            answer.write();
+        m_unsaved.clear();
+    } else {
+        // What could not be written is asked about before the window goes,
+        // as during the test.
+        askAboutUnsaved();
+    }
 
     // A wait in progress gives up; the loading window must not keep the
     // program alive once the main window has gone.
@@ -518,21 +526,21 @@ bool TreiningProgramm::readCapturedBlock()
     return true;
 }
 
-bool TreiningProgramm::Recording::write() const
+bool TreiningProgramm::Recording::write()
 {
-    return WavWriter::write(path, data, rate, channels);
+    return WavWriter::write(path, data, rate, channels, &reason);
 }
 
 TreiningProgramm::Recording TreiningProgramm::takeRecording(const QString &path)
 {
-    Recording taken{path, recordBuffer, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels))};
+    Recording taken{path, recordBuffer, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels)), {}};
     recordBuffer.clear();
     return taken;
 }
 
 void TreiningProgramm::writeWavFile(const QString &path)
 {
-    const Recording answer = takeRecording(path);
+    Recording answer = takeRecording(path);
     if (answer.write())
         return;
     m_unsaved.append(answer);
@@ -546,19 +554,33 @@ void TreiningProgramm::writeWavFile(const QString &path)
 
 void TreiningProgramm::offerUnsavedAnswers()
 {
+    // A question already shown (the window's close asks too) takes these in
+    // its turn.
+    if (m_asking)
+        return;
+    askAboutUnsaved();
+}
+
+void TreiningProgramm::askAboutUnsaved()
+{
     // The test runs on behind the question; answers that fail meanwhile
     // wait their turn instead of stacking boxes.
     const QPointer<TreiningProgramm> self(this);
     while (!m_unsaved.isEmpty()) {
-        const Recording answer = m_unsaved.constFirst();
+        Recording answer = m_unsaved.constFirst();
+        m_asking = true;
         const bool again = TrainerMessages::retry(
-            errorTitle, QStringLiteral("Не удалось записать файл с ответом:\n%1").arg(answer.path));
+            errorTitle, QStringLiteral("Не удалось записать файл с ответом:\n%1\n\nПричина: %2.")
+                            .arg(answer.path, answer.reason));
         if (!self)
             return;
+        m_asking = false;
         if (m_unsaved.isEmpty())
             break; // the window was closed meanwhile and had its last try
-        if (again && !answer.write())
+        if (again && !answer.write()) {
+            m_unsaved.first().reason = answer.reason;
             continue;
+        }
         m_unsaved.removeFirst();
     }
     m_offering = false;

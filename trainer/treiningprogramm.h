@@ -145,7 +145,8 @@ private:
         QByteArray data;
         quint32 rate;
         quint16 channels;
-        bool write() const;
+        QString reason; // why the last write failed
+        bool write();
     };
 
     void endStage(int finished);
@@ -157,6 +158,9 @@ private:
     // The recording buffer as the file path will hold it; empties the buffer.
     Recording takeRecording(const QString &path);
     void offerUnsavedAnswers();
+    // Asks about each answer not written yet, oldest first, until it is
+    // written or given up.
+    void askAboutUnsaved();
     void playResult(const QString &fileName);
     void useCaptureFormat(const QAudioFormat &format);
 
@@ -176,4 +180,5 @@ private:
     QPointer<QSoundEffect> m_playback;
     QList<Recording> m_unsaved; // not written yet, oldest first
     bool m_offering = false;        // the question about them is due or shown
+    bool m_asking = false;          // the question is shown
 };

@@ -27,6 +27,11 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 const QString basePath = "/ardexa_train/trainer/";
@@ -158,6 +163,8 @@ private slots:
     void unwritableAnswerAskedAgain();
     void closeKeepsAnswer_data();
     void closeKeepsAnswer();
+    void closeAsksAboutUnwritableAnswer_data();
+    void closeAsksAboutUnwritableAnswer();
     void recordingStopsAtLimit();
     void otherCaptureFormats_data();
     void otherCaptureFormats();
@@ -558,8 +565,11 @@ void tst_TreiningProgrammFlow::unwritableAnswerAskedAgain()
     QCOMPARE(titles, QStringList(4, "Ошибка"));
     QCOMPARE(stageWhenAsked, int(TreiningProgramm::Task2Preparation));
     const QStringList files = {"Task1.wav", "Task1.wav", "Task2_1.wav", "Task2_2.wav"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         QVERIFY2(asked[i].contains(folder + files[i]), qPrintable(asked[i]));
+        // With the reason the system gave.
+        QVERIFY2(asked[i].contains("Причина: папка не найдена"), qPrintable(asked[i]));
+    }
 
     // Retried answers are written as they were recorded; the cancelled one is gone.
     Wav wav;
@@ -647,6 +657,106 @@ void tst_TreiningProgrammFlow::closeKeepsAnswer()
     m_feeder.feed(constant(8, 10));
     QVERIFY(w->recordBuffer.isEmpty());
     QVERIFY(m_messages.isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+// Files may grow no further than `bytes` until lift(): a write past that
+// fails (EFBIG), as on a full disk, instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    ~FileSizeLimit() { lift(); }
+    bool isSet() const { return m_set; }
+    void lift()
+    {
+        if (!m_set)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+        m_set = false;
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+} // namespace
+#endif
+
+void tst_TreiningProgrammFlow::closeAsksAboutUnwritableAnswer_data()
+{
+    QTest::addColumn<QList<bool>>("answers"); // Retry (true) or Cancel, in turn
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Retry, still full; Retry with room") << QList<bool>{true, true} << true;
+    QTest::newRow("Cancel") << QList<bool>{false} << false;
+}
+
+// Closing the window during an answer whose file cannot be written asks, as
+// during the test, before the window goes: Retry writes it once it can be,
+// Cancel closes without it. The question says why.
+void tst_TreiningProgrammFlow::closeAsksAboutUnwritableAnswer()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit to make a write fail");
+#else
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, written);
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    startTest(*w);
+    press(w->ui->pbTask1Ready);
+    const QByteArray said = constant(9, 30000);
+    m_feeder.feed(said);
+    const QString path = w->resultsFolder + "Task1.wav";
+
+    FileSizeLimit limit(20000);
+    QVERIFY(limit.isSet());
+    const QPointer<TreiningProgramm> window = w.get();
+    QStringList asked;
+    int askedWhileShown = 0;
+    TrainerMessages::setRetryHandler([&](const QString &title, const QString &text) {
+        asked << title + ": " + text;
+        askedWhileShown += window && window->isVisible();
+        if (asked.size() >= answers.size())
+            limit.lift(); // the student made room
+        return answers.value(asked.size() - 1, false);
+    });
+    QVERIFY(w->close());
+    limit.lift();
+
+    QCOMPARE(asked.size(), answers.size());
+    QCOMPARE(askedWhileShown, answers.size());
+    for (const QString &text : std::as_const(asked)) {
+        QVERIFY2(text.startsWith("Ошибка: ") && text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains("Причина: файл слишком велик"), qPrintable(text));
+    }
+    QVERIFY(!w->isVisible());
+    if (written) {
+        Wav wav;
+        QString why;
+        QVERIFY2(readWav(path, wav, why), qPrintable(why));
+        QCOMPARE(wav.data, said);
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+    QCOMPARE(QDir(w->resultsFolder).entryList(QDir::Files | QDir::Hidden), written ? QStringList{"Task1.wav"} : QStringList{});
+    QVERIFY(m_messages.isEmpty());
+#endif
 }
 
 // A recording stops growing at its limit, on a whole frame; the level meter goes on.
