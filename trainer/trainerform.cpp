@@ -69,6 +69,20 @@ void centre(QLabel *l)
     l->setAlignment(Qt::AlignCenter);
 }
 
+// What the window has to say about the microphone on a page that records;
+// hidden until there is something to say.
+QLabel *microphoneNote(QWidget *page, const char *name)
+{
+    auto *l = make<QLabel>(page, name);
+    l->setFont(boldFont(12));
+    l->setStyleSheet(QStringLiteral("color: #c00000;"));
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    centre(l);
+    l->setVisible(false);
+    return l;
+}
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("TreiningProgrammClass", text, nullptr);
@@ -84,6 +98,7 @@ struct StagePage {
     QLabel *minutesLabel;
     QProgressBar *countdown;
     QLabel *picture;
+    QLabel *note = nullptr;              // answer pages
     QHBoxLayout *bottom;
     QSpacerItem *spacer = nullptr;       // preparation pages
     QLabel *levelCaption = nullptr;      // answer pages
@@ -93,7 +108,7 @@ struct StagePage {
 
 struct StageNames {
     const char *page, *layout, *header, *headerLabel, *timeLabel, *minutesLabel, *countdown,
-        *picture, *bottom, *levelCaption, *levelBar, *ready;
+        *picture, *note, *bottom, *levelCaption, *levelBar, *ready;
 };
 
 StagePage buildStagePage(QStackedWidget *stack, const StageNames &n, bool answer, int pictureHeight)
@@ -150,6 +165,10 @@ StagePage buildStagePage(QStackedWidget *stack, const StageNames &n, bool answer
         s.levelBar = make<QProgressBar>(s.page, n.levelBar);
         s.levelBar->setValue(24);
         s.bottom->addWidget(s.levelBar);
+        // Shown in the meter's place, which has nothing to show without a
+        // microphone: the page keeps its height.
+        s.note = microphoneNote(s.page, n.note);
+        s.bottom->addWidget(s.note, 1);
     }
     s.ready = make<QPushButton>(s.page, n.ready);
     s.ready->setFont(timesFont(14));
@@ -171,25 +190,27 @@ void preparation(const StagePage &s, QWidget *&page, QVBoxLayout *&layout, QHBox
 
 void answerPage(const StagePage &s, QWidget *&page, QVBoxLayout *&layout, QHBoxLayout *&header,
                 QLabel *&headerLabel, QLabel *&timeLabel, QLabel *&minutesLabel,
-                QProgressBar *&countdown, QLabel *&picture, QHBoxLayout *&bottom,
+                QProgressBar *&countdown, QLabel *&picture, QLabel *&note, QHBoxLayout *&bottom,
                 QLabel *&levelCaption, QProgressBar *&levelBar, QPushButton *&ready)
 {
     page = s.page; layout = s.layout; header = s.header; headerLabel = s.headerLabel;
     timeLabel = s.timeLabel; minutesLabel = s.minutesLabel; countdown = s.countdown;
-    picture = s.picture; bottom = s.bottom; levelCaption = s.levelCaption;
+    picture = s.picture; note = s.note; bottom = s.bottom; levelCaption = s.levelCaption;
     levelBar = s.levelBar; ready = s.ready;
 }
 
 #define PREP(pg, vl, hr, hl, tl, ml, cb, pic, h, br, sp, rb)                                          \
     preparation(buildStagePage(stackedWidget,                                                          \
-                               {#pg, #vl, #hr, #hl, #tl, #ml, #cb, #pic, #br, nullptr, nullptr, #rb}, \
+                               {#pg, #vl, #hr, #hl, #tl, #ml, #cb, #pic, nullptr, #br, nullptr,     \
+                                nullptr, #rb},                                                         \
                                false, h),                                                              \
                 pg, vl, hr, hl, tl, ml, cb, pic, br, sp, rb)
 
-#define ANSWER(pg, vl, hr, hl, tl, ml, cb, pic, h, br, lc, lb, rb)                                 \
-    answerPage(buildStagePage(stackedWidget, {#pg, #vl, #hr, #hl, #tl, #ml, #cb, #pic, #br, #lc, #lb, #rb}, \
+#define ANSWER(pg, vl, hr, hl, tl, ml, cb, pic, h, nt, br, lc, lb, rb)                             \
+    answerPage(buildStagePage(stackedWidget,                                                        \
+                              {#pg, #vl, #hr, #hl, #tl, #ml, #cb, #pic, #nt, #br, #lc, #lb, #rb},   \
                               true, h),                                                             \
-               pg, vl, hr, hl, tl, ml, cb, pic, br, lc, lb, rb)
+               pg, vl, hr, hl, tl, ml, cb, pic, nt, br, lc, lb, rb)
 
 // The green initial text of a time label.
 QString timeText(const char *time)
@@ -265,6 +286,8 @@ void TreiningProgrammClass::setupUi(QMainWindow *TreiningProgrammClass)
     textEdit = make<QTextEdit>(page_2, "textEdit");
     textEdit->setReadOnly(true);
     verticalLayout_3->addWidget(textEdit);
+    lblMicrophone = microphoneNote(page_2, "lblMicrophone");
+    verticalLayout_3->addWidget(lblMicrophone);
     horizontalLayout_4 = row(verticalLayout_3, "horizontalLayout_4");
     label_5 = make<QLabel>(page_2, "label_5");
     label_5->setFont(timesFont(14));
@@ -315,27 +338,27 @@ void TreiningProgrammClass::setupUi(QMainWindow *TreiningProgrammClass)
     PREP(page_4, verticalLayout_5, horizontalLayout_6, label_8, label_10, label_9, progressBar_2,
          lblTask1Image1, 424, horizontalLayout_7, horizontalSpacer_5, pbTask1Ready);
     ANSWER(page_5, verticalLayout_6, horizontalLayout_8, label_11, label_12, label_13, progressBar_3,
-           lblTask1Image2, 434, horizontalLayout_9, label_6, progressBar_4, pbTask1Ready2);
+           lblTask1Image2, 434, lblMicrophone1, horizontalLayout_9, label_6, progressBar_4, pbTask1Ready2);
     PREP(page_6, verticalLayout_7, horizontalLayout_10, label_14, label_15, label_16, progressBar_5,
          lblTask2Image1, 421, horizontalLayout_11, horizontalSpacer_6, pbTask2Ready);
     ANSWER(page_7, verticalLayout_8, horizontalLayout_12, label_17, label_18, label_19, progressBar_6,
-           lblTask2Image2, 435, horizontalLayout_13, label_20, progressBar_7, pbTask2Ready2);
+           lblTask2Image2, 435, lblMicrophone21, horizontalLayout_13, label_20, progressBar_7, pbTask2Ready2);
     ANSWER(page_8, verticalLayout_9, horizontalLayout_15, label_22, label_23, label_24, progressBar_9,
-           lblTask2Image3, 435, horizontalLayout_14, label_21, progressBar_8, pbTask2Ready3);
+           lblTask2Image3, 435, lblMicrophone22, horizontalLayout_14, label_21, progressBar_8, pbTask2Ready3);
     ANSWER(page_9, verticalLayout_10, horizontalLayout_17, label_26, label_27, label_28, progressBar_11,
-           lblTask2Image4, 435, horizontalLayout_16, label_25, progressBar_10, pbTask2Ready4);
+           lblTask2Image4, 435, lblMicrophone23, horizontalLayout_16, label_25, progressBar_10, pbTask2Ready4);
     ANSWER(page_10, verticalLayout_11, horizontalLayout_19, label_30, label_31, label_32, progressBar_13,
-           lblTask2Image5, 435, horizontalLayout_18, label_29, progressBar_12, pbTask2Ready5);
+           lblTask2Image5, 435, lblMicrophone24, horizontalLayout_18, label_29, progressBar_12, pbTask2Ready5);
     ANSWER(page_11, verticalLayout_12, horizontalLayout_21, label_34, label_35, label_36, progressBar_15,
-           lblTask2Image6, 435, horizontalLayout_20, label_33, progressBar_14, pbTask2Ready6);
+           lblTask2Image6, 435, lblMicrophone25, horizontalLayout_20, label_33, progressBar_14, pbTask2Ready6);
     PREP(page_12, verticalLayout_13, horizontalLayout_23, label_37, label_38, label_39, progressBar_16,
          lblTask3Image1, 431, horizontalLayout_22, horizontalSpacer_7, pbTask3Ready);
     ANSWER(page_13, verticalLayout_14, horizontalLayout_24, label_41, label_42, label_43, progressBar_17,
-           lblTask3Image2, 425, horizontalLayout_25, label_44, progressBar_18, pbTask3Ready2);
+           lblTask3Image2, 425, lblMicrophone3, horizontalLayout_25, label_44, progressBar_18, pbTask3Ready2);
     PREP(page_14, verticalLayout_15, horizontalLayout_27, label_45, label_46, label_47, progressBar_19,
          lblTask4Image1, 431, horizontalLayout_26, horizontalSpacer_8, pbTask4Ready);
     ANSWER(page_15, verticalLayout_16, horizontalLayout_28, label_48, label_49, label_50, progressBar_20,
-           lblTask4Image2, 431, horizontalLayout_29, label_51, progressBar_21, pbTask4Ready2);
+           lblTask4Image2, 431, lblMicrophone4, horizontalLayout_29, label_51, progressBar_21, pbTask4Ready2);
     // The last answer page keeps its two rows low.
     for (QWidget *w : {static_cast<QWidget *>(label_48), static_cast<QWidget *>(label_49),
                        static_cast<QWidget *>(label_50), static_cast<QWidget *>(progressBar_20)})

@@ -43,6 +43,7 @@ public:
     QVBoxLayout *verticalLayout_3;
     QLabel *label_4;
     QTextEdit *textEdit;
+    QLabel *lblMicrophone; // what the window says about the microphone, hidden until then
     QHBoxLayout *horizontalLayout_4;
     QLabel *label_5;
     QProgressBar *progressBar;
@@ -84,6 +85,7 @@ public:
     QLabel *label_13;
     QProgressBar *progressBar_3;
     QLabel *lblTask1Image2;
+    QLabel *lblMicrophone1;
     QHBoxLayout *horizontalLayout_9;
     QLabel *label_6;
     QProgressBar *progressBar_4;
@@ -111,6 +113,7 @@ public:
     QLabel *label_19;
     QProgressBar *progressBar_6;
     QLabel *lblTask2Image2;
+    QLabel *lblMicrophone21;
     QHBoxLayout *horizontalLayout_13;
     QLabel *label_20;
     QProgressBar *progressBar_7;
@@ -125,6 +128,7 @@ public:
     QLabel *label_24;
     QProgressBar *progressBar_9;
     QLabel *lblTask2Image3;
+    QLabel *lblMicrophone22;
     QHBoxLayout *horizontalLayout_14;
     QLabel *label_21;
     QProgressBar *progressBar_8;
@@ -139,6 +143,7 @@ public:
     QLabel *label_28;
     QProgressBar *progressBar_11;
     QLabel *lblTask2Image4;
+    QLabel *lblMicrophone23;
     QHBoxLayout *horizontalLayout_16;
     QLabel *label_25;
     QProgressBar *progressBar_10;
@@ -153,6 +158,7 @@ public:
     QLabel *label_32;
     QProgressBar *progressBar_13;
     QLabel *lblTask2Image5;
+    QLabel *lblMicrophone24;
     QHBoxLayout *horizontalLayout_18;
     QLabel *label_29;
     QProgressBar *progressBar_12;
@@ -167,6 +173,7 @@ public:
     QLabel *label_36;
     QProgressBar *progressBar_15;
     QLabel *lblTask2Image6;
+    QLabel *lblMicrophone25;
     QHBoxLayout *horizontalLayout_20;
     QLabel *label_33;
     QProgressBar *progressBar_14;
@@ -194,6 +201,7 @@ public:
     QLabel *label_43;
     QProgressBar *progressBar_17;
     QLabel *lblTask3Image2;
+    QLabel *lblMicrophone3;
     QHBoxLayout *horizontalLayout_25;
     QLabel *label_44;
     QProgressBar *progressBar_18;
@@ -221,6 +229,7 @@ public:
     QLabel *label_50;
     QProgressBar *progressBar_20;
     QLabel *lblTask4Image2;
+    QLabel *lblMicrophone4;
     QHBoxLayout *horizontalLayout_29;
     QLabel *label_51;
     QProgressBar *progressBar_21;

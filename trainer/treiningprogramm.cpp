@@ -8,7 +8,6 @@
 #include "trainerpaths.h"
 #include "wavwriter.h"
 
-#include <QAudioSource>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,6 +29,12 @@
 
 namespace {
 const QString errorTitle = QStringLiteral("Ошибка");
+// What the pages that record say about the microphone.
+const QString noMicrophoneForCheck =
+    QStringLiteral("Микрофон не найден. Подключите микрофон и нажмите «Старт».");
+const QString noMicrophoneForAnswer = QStringLiteral("Микрофон не найден: этот ответ не записывается.");
+const QString microphoneStopped =
+    QStringLiteral("Микрофон перестал работать: запись прервана, сказанное до этого сохранится.");
 
 // Text from a downloaded file, cut short for a message.
 QString excerpt(const QString &text)
@@ -67,8 +72,7 @@ QString answerFile(int stage)
 TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags),
       ui(new TreiningProgrammClass),
-      audioInput(nullptr),
-      audioStream(nullptr),
+      audioInput(new AudioCapture(this)),
       m_programFolder(QCoreApplication::applicationDirPath())
 {
     ui->setupUi(this);
@@ -104,6 +108,8 @@ TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
         b->installEventFilter(this);
 
     ui->stackedWidget->setCurrentIndex(0);
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &TreiningProgramm::onPageShown);
+    connect(audioInput, &AudioCapture::lost, this, &TreiningProgramm::onCaptureLost);
     recording = false;
     inputDeviceInfo = QMediaDevices::defaultAudioInput();
     readBuffer.resize(96000);
@@ -121,13 +127,19 @@ TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
 
 TreiningProgramm::~TreiningProgramm()
 {
-    // No block may reach a half-destroyed window.
-    if (audioStream)
-        disconnect(audioStream, nullptr, this, nullptr);
-    audioStream = nullptr;
-    // Ended while the window is whole: closing the capture runs pending
-    // events, which must not reach widgets already half destroyed.
+    // Destroyed while the window is whole: Qt's capture runs pending events
+    // as it goes, which must find nothing left to do here (no tick, no block,
+    // no question) and no widget half destroyed.
+    m_destroying = true;
+    // The pages go with the base class, after this part of the window.
+    disconnect(ui->stackedWidget, nullptr, this, nullptr);
+    if (m_testRunning) {
+        killTimer(timerId);
+        m_testRunning = false;
+    }
     stopCapture();
+    delete audioInput;
+    audioInput = nullptr;
     delete m_playback;
     delete ui;
 }
@@ -369,22 +381,30 @@ void TreiningProgramm::closeEvent(QCloseEvent *event)
 {
     if (m_testRunning) {
         // The test ends here; an answer being spoken keeps what was said so
-        // far, in the file its stage would have written. The window closes
-        // at once, so what cannot be written now is not asked about.
+        // far, in the file its stage would have written.
         killTimer(timerId);
         m_testRunning = false;
         const QString file = answerFile(stage);
         if (recording && !file.isEmpty()) {
             drainCapture();
             recording = false;
-            takeRecording(resultsFolder + file).write();
+            Recording answer = takeRecording(resultsFolder + file);
+            if (!answer.write())
+                m_unsaved.append(answer);
         }
     }
     recording = false;
-    // Answers still waiting for a retry get one last try.
-    for (const Recording &answer : std::as_const(m_unsaved))
-        answer.write();
-    m_unsaved.clear();
+    if (m_asking) {
+        // Closed from under the question already shown: a second one must
+        // not stack on it, so what waits gets one last try.
+        for (Recording &answer : m_unsaved)
+            answer.write();
+        m_unsaved.clear();
+    } else {
+        // What could not be written is asked about before the window goes,
+        // as during the test.
+        askAboutUnsaved();
+    }
 
     // A wait in progress gives up; the loading window must not keep the
     // program alive once the main window has gone.
@@ -422,46 +442,126 @@ void TreiningProgramm::startAudioInput()
 {
     sampleRate = 44100;
     channels = 2;
-    QAudioFormat format = requestedFormat();
-    useCaptureFormat(format);
-    // Without an input device the program runs on: no blocks, bars stand still.
-    if (inputDeviceInfo.isNull())
+    useCaptureFormat(requestedFormat());
+    // Without an input device the program runs on: no block comes.
+    if (!audioInput->start(inputDeviceInfo, requestedFormat()))
         return;
-    if (!inputDeviceInfo.isFormatSupported(format)) {
-        const QAudioFormat nearest = inputDeviceInfo.preferredFormat();
-        if (!nearest.isValid() || nearest.sampleFormat() == QAudioFormat::Unknown)
-            return;
-        format = nearest;
-        useCaptureFormat(format);
-    }
-    audioInput = new QAudioSource(inputDeviceInfo, format, this);
-    audioStream = audioInput->start();
-    if (audioStream)
-        connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
+    useCaptureFormat(audioInput->format());
+    audioStream = audioInput->stream();
+    connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
 }
 
 void TreiningProgramm::stopCapture()
 {
-    // Stopped before it is destroyed: Qt's capture runs pending events in its
-    // destructor, and a read it queued for itself must find it stopped, not
-    // its stream closed (libpulse aborts on that). Taken out of audioInput
-    // first, so nothing run meanwhile reads from it.
-    if (QAudioSource *source = std::exchange(audioInput, nullptr)) {
-        source->stop();
-        delete source;
-    }
+    if (audioStream)
+        disconnect(audioStream, nullptr, this, nullptr);
+    audioStream = nullptr;
+    if (audioInput)
+        audioInput->stop();
 }
 
 void TreiningProgramm::setAudioStream(QIODevice *stream, const QAudioFormat &format)
 {
-    if (audioStream)
-        disconnect(audioStream, nullptr, this, nullptr);
-    audioStream = nullptr;
     stopCapture();
+    m_streamGiven = true;
     useCaptureFormat(format);
     audioStream = stream;
     if (audioStream)
         connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
+}
+
+bool TreiningProgramm::hasInput() const
+{
+    return m_streamGiven ? !audioStream.isNull() : audioInput->isRunning();
+}
+
+bool TreiningProgramm::openInput()
+{
+    if (!m_streamGiven) {
+        // Afresh each time: a sound system that came back, or a microphone
+        // plugged in or chosen meanwhile, is what the student speaks into.
+        stopCapture();
+        inputDeviceInfo = QMediaDevices::defaultAudioInput();
+        startAudioInput();
+    }
+    const bool input = hasInput();
+    if (!input)
+        emit signalSetNewAudioLevel(0);
+    return input;
+}
+
+void TreiningProgramm::startRecording(int page)
+{
+    const bool input = openInput();
+    // Said on the page, once for each recording without input; the test runs on.
+    sayOnPage(page, input ? QString() : page == 1 ? noMicrophoneForCheck : noMicrophoneForAnswer);
+    recording = true;
+}
+
+void TreiningProgramm::sayOnPage(int page, const QString &text)
+{
+    QLabel *note = nullptr;
+    QWidget *meter[2] = {nullptr, nullptr}; // caption and bar of an answer page
+    switch (page) {
+    case 1:
+        note = ui->lblMicrophone;
+        break;
+    case Task1Answer + 2:
+        note = ui->lblMicrophone1, meter[0] = ui->label_6, meter[1] = ui->progressBar_4;
+        break;
+    case Task21Answer + 2:
+        note = ui->lblMicrophone21, meter[0] = ui->label_20, meter[1] = ui->progressBar_7;
+        break;
+    case Task22Answer + 2:
+        note = ui->lblMicrophone22, meter[0] = ui->label_21, meter[1] = ui->progressBar_8;
+        break;
+    case Task23Answer + 2:
+        note = ui->lblMicrophone23, meter[0] = ui->label_25, meter[1] = ui->progressBar_10;
+        break;
+    case Task24Answer + 2:
+        note = ui->lblMicrophone24, meter[0] = ui->label_29, meter[1] = ui->progressBar_12;
+        break;
+    case Task25Answer + 2:
+        note = ui->lblMicrophone25, meter[0] = ui->label_33, meter[1] = ui->progressBar_14;
+        break;
+    case Task3Answer + 2:
+        note = ui->lblMicrophone3, meter[0] = ui->label_44, meter[1] = ui->progressBar_18;
+        break;
+    case Task4Answer + 2:
+        note = ui->lblMicrophone4, meter[0] = ui->label_51, meter[1] = ui->progressBar_21;
+        break;
+    default:
+        return;
+    }
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+    // On an answer page the note stands in the meter's place.
+    for (QWidget *w : meter) {
+        if (w)
+            w->setVisible(text.isEmpty());
+    }
+}
+
+void TreiningProgramm::onPageShown(int page)
+{
+    // The microphone page says at once when there is nothing to check; a
+    // microphone plugged in since the start is taken up here.
+    if (page != 1 || m_destroying)
+        return;
+    const bool input = hasInput() || openInput();
+    sayOnPage(page, input ? QString() : noMicrophoneForCheck);
+}
+
+void TreiningProgramm::onCaptureLost()
+{
+    // The capture and its stream are gone; what was recorded until then
+    // stays in the buffer for its file. The meters fall with the microphone.
+    stopCapture();
+    emit signalSetNewAudioLevel(0);
+    // Said where a recording was cut short; otherwise the next recording
+    // says what it finds.
+    if (recording)
+        sayOnPage(ui->stackedWidget->currentIndex(), microphoneStopped);
 }
 
 namespace {
@@ -502,7 +602,7 @@ bool TreiningProgramm::readCapturedBlock()
     // As much as is ready, at most what fills readBuffer once converted, and
     // whole frames only: a part frame waits for the next block, so the
     // channels never swap places in the recording.
-    const qint64 ready = qMax<qint64>(audioStream->bytesAvailable(), audioInput ? audioInput->bytesAvailable() : 0);
+    const qint64 ready = qMax<qint64>(audioStream->bytesAvailable(), audioInput->bytesReady());
     qint64 want = qMin<qint64>(ready, readBuffer.size() / 2 * sampleBytes);
     want -= want % m_frameBytes;
     if (want <= 0)
@@ -540,21 +640,21 @@ bool TreiningProgramm::readCapturedBlock()
     return true;
 }
 
-bool TreiningProgramm::Recording::write() const
+bool TreiningProgramm::Recording::write()
 {
-    return WavWriter::write(path, data, rate, channels);
+    return WavWriter::write(path, data, rate, channels, &reason);
 }
 
 TreiningProgramm::Recording TreiningProgramm::takeRecording(const QString &path)
 {
-    Recording taken{path, recordBuffer, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels))};
+    Recording taken{path, recordBuffer, quint32(qMax(0, sampleRate)), quint16(qMax<qint16>(0, channels)), {}};
     recordBuffer.clear();
     return taken;
 }
 
 void TreiningProgramm::writeWavFile(const QString &path)
 {
-    const Recording answer = takeRecording(path);
+    Recording answer = takeRecording(path);
     if (answer.write())
         return;
     m_unsaved.append(answer);
@@ -568,19 +668,33 @@ void TreiningProgramm::writeWavFile(const QString &path)
 
 void TreiningProgramm::offerUnsavedAnswers()
 {
+    // A question already shown (the window's close asks too) takes these in
+    // its turn; none is asked while the window is being destroyed.
+    if (m_asking || m_destroying)
+        return;
+    askAboutUnsaved();
+}
+
+void TreiningProgramm::askAboutUnsaved()
+{
     // The test runs on behind the question; answers that fail meanwhile
     // wait their turn instead of stacking boxes.
     const QPointer<TreiningProgramm> self(this);
     while (!m_unsaved.isEmpty()) {
-        const Recording answer = m_unsaved.constFirst();
+        Recording answer = m_unsaved.constFirst();
+        m_asking = true;
         const bool again = TrainerMessages::retry(
-            errorTitle, QStringLiteral("Не удалось записать файл с ответом:\n%1").arg(answer.path));
+            errorTitle, QStringLiteral("Не удалось записать файл с ответом:\n%1\n\nПричина: %2.")
+                            .arg(answer.path, answer.reason));
         if (!self)
             return;
+        m_asking = false;
         if (m_unsaved.isEmpty())
             break; // the window was closed meanwhile and had its last try
-        if (again && !answer.write())
+        if (again && !answer.write()) {
+            m_unsaved.first().reason = answer.reason;
             continue;
+        }
         m_unsaved.removeFirst();
     }
     m_offering = false;
@@ -593,7 +707,7 @@ void TreiningProgramm::slotStartSoundTest()
 {
     // What was caught before the press is not part of the recording.
     drainCapture();
-    recording = true;
+    startRecording(1);
     ui->pbStartSoundTest->setEnabled(false);
     ui->pbStopSoundTest->setEnabled(true);
 }
@@ -703,7 +817,7 @@ void TreiningProgramm::endStage(int finished)
     }
     stage = finished + 1;
     if (!answerFile(stage).isEmpty())
-        recording = true;
+        startRecording(stage + 2);
 }
 
 void TreiningProgramm::tick()

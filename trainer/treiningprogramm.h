@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audiocapture.h"
 #include "downloadmanager.h"
 #include "trainerbuild.h"
 
@@ -14,7 +15,6 @@
 #include <QProgressBar>
 #include <QString>
 
-class QAudioSource;
 class QCloseEvent;
 class QIODevice;
 class QSoundEffect;
@@ -67,7 +67,9 @@ public:
     bool loadVariant(int n);
     static QString formatTime(int seconds);
 
+    // Starts capture from inputDeviceInfo; without it the program runs on.
     void startAudioInput();
+    // Ends the capture in use, if any: the one way it is ended.
     void stopCapture();
     // Writes the recording buffer as a WAV file and empties the buffer. A
     // recording that cannot be written is kept, and once the running handler
@@ -79,7 +81,8 @@ public:
     // The countdown's period (default 1000 ms); takes effect at the test's start.
     void setTickInterval(int ms) { m_tickInterval = ms; }
     // Takes captured blocks from stream, in the given format, instead of the
-    // input device (which is closed). Lets a test feed blocks of its own.
+    // input device (which is closed and not opened again). Lets a test feed
+    // blocks of its own.
     void setAudioStream(QIODevice *stream, const QAudioFormat &format);
     // The 44100 Hz, 2 channel, 16-bit format that capture asks for.
     static QAudioFormat requestedFormat();
@@ -103,9 +106,9 @@ public:
     QProgressBar loadingBar;
     int stage;
     int timerId;
-    QAudioDevice inputDeviceInfo;
-    QAudioSource *audioInput;
-    QIODevice *audioStream;
+    QAudioDevice inputDeviceInfo;   // the device of the capture in use
+    AudioCapture *audioInput;       // owns the capture; a child of the window
+    QPointer<QIODevice> audioStream; // where blocks are read: null once it is gone
     QByteArray readBuffer;
     QByteArray recordBuffer;
     bool recording;
@@ -150,7 +153,8 @@ private:
         QByteArray data;
         quint32 rate;
         quint16 channels;
-        bool write() const;
+        QString reason; // why the last write failed
+        bool write();
     };
 
     void endStage(int finished);
@@ -162,6 +166,22 @@ private:
     // The recording buffer as the file path will hold it; empties the buffer.
     Recording takeRecording(const QString &path);
     void offerUnsavedAnswers();
+    // Asks about each answer not written yet, oldest first, until it is
+    // written or given up.
+    void askAboutUnsaved();
+    // Input to record from: the capture that runs or a test's stream.
+    bool hasInput() const;
+    // Opens the system's default input afresh (unless a test gave the
+    // stream); true when there is input.
+    bool openInput();
+    // Recording on, from the default input taken afresh, on the page with
+    // the given index, which says when there is no input.
+    void startRecording(int page);
+    // Shows text about the microphone on a page that records, or hides what
+    // it showed when text is empty.
+    void sayOnPage(int page, const QString &text);
+    void onPageShown(int page);
+    void onCaptureLost();
     void playResult(const QString &fileName);
     void useCaptureFormat(const QAudioFormat &format);
     // fetchFile with a limit on the whole transfer (0: none).
@@ -184,4 +204,7 @@ private:
     QPointer<QSoundEffect> m_playback;
     QList<Recording> m_unsaved; // not written yet, oldest first
     bool m_offering = false;        // the question about them is due or shown
+    bool m_asking = false;          // the question is shown
+    bool m_streamGiven = false;     // blocks come from a test's stream
+    bool m_destroying = false;
 };

@@ -2,7 +2,10 @@
 
 #include "wavheader.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace WavWriter {
 
@@ -12,7 +15,34 @@ QByteArray header(quint32 dataSize, quint32 sampleRate, quint16 channels)
                            dataSize);
 }
 
-bool write(const QString &path, const QByteArray &data, quint32 sampleRate, quint16 channels)
+QString failureReason(int error, const QString &systemText)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("нет места на диске");
+    case EFBIG:
+        return QStringLiteral("файл слишком велик");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет доступа");
+    case EROFS:
+        return QStringLiteral("диск защищён от записи");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("папка не найдена");
+    case EISDIR:
+        return QStringLiteral("на месте файла находится папка");
+    case EIO:
+        return QStringLiteral("ошибка чтения или записи на диске");
+    default:
+        return systemText;
+    }
+}
+
+bool write(const QString &path, const QByteArray &data, quint32 sampleRate, quint16 channels, QString *reason)
 {
     qint64 size = data.size();
     if (size > maxDataSize) {
@@ -20,20 +50,38 @@ bool write(const QString &path, const QByteArray &data, quint32 sampleRate, quin
         size = maxDataSize - maxDataSize % frame;
     }
     QSaveFile file(path);
+    // The system's error number is taken right after the step that failed,
+    // before anything else can change it.
+    const auto failed = [&] {
+        int error = errno;
+        if (error == 0 && QFileInfo(path).isDir())
+            error = EISDIR; // refused by the toolkit without a system call
+        if (reason)
+            *reason = failureReason(error, file.errorString());
+        return false;
+    };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed();
     const QByteArray head = header(static_cast<quint32>(size), sampleRate, channels);
+    errno = 0;
     if (file.write(head) != head.size())
-        return false;
+        return failed();
+    errno = 0;
     if (file.write(data.constData(), size) != size)
-        return false;
+        return failed();
     // A write that the disk cuts short while the buffer is flushed is not
     // reported by commit(): only the size on disk tells.
+    errno = 0;
     if (!file.flush() || file.size() != head.size() + size) {
+        failed();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    errno = 0;
+    if (!file.commit())
+        return failed();
+    return true;
 }
 
 } // namespace WavWriter

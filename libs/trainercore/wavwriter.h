@@ -14,7 +14,13 @@ QByteArray header(quint32 dataSize, quint32 sampleRate, quint16 channels);
 
 // Writes header + data to `path`, replacing the file only once everything is
 // written. Data beyond maxDataSize is cut at a whole sample frame. Returns false
-// when the file could not be written (the old file, if any, is left as it was).
-bool write(const QString &path, const QByteArray &data, quint32 sampleRate, quint16 channels);
+// when the file could not be written (the old file, if any, is left as it was),
+// and then sets `reason`, if given, to why, as failureReason() words it.
+bool write(const QString &path, const QByteArray &data, quint32 sampleRate, quint16 channels,
+           QString *reason = nullptr);
+
+// Why a file could not be written, for the student: a short Russian phrase
+// for the common system error numbers, else the system's own text.
+QString failureReason(int error, const QString &systemText);
 
 } // namespace WavWriter

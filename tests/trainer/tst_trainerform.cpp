@@ -87,22 +87,22 @@ QStringList describe(QLayout *layout)
 }
 
 struct Stage {
-    const char *page, *layout, *header, *headerLabel, *time, *minutes, *bar, *picture, *bottom,
+    const char *page, *layout, *header, *headerLabel, *time, *minutes, *bar, *picture, *note, *bottom,
         *caption, *level, *ready;
 };
 const Stage stages[] = {
-    {"page_4", "verticalLayout_5", "horizontalLayout_6", "label_8", "label_10", "label_9", "progressBar_2", "lblTask1Image1", "horizontalLayout_7", nullptr, nullptr, "pbTask1Ready"},
-    {"page_5", "verticalLayout_6", "horizontalLayout_8", "label_11", "label_12", "label_13", "progressBar_3", "lblTask1Image2", "horizontalLayout_9", "label_6", "progressBar_4", "pbTask1Ready2"},
-    {"page_6", "verticalLayout_7", "horizontalLayout_10", "label_14", "label_15", "label_16", "progressBar_5", "lblTask2Image1", "horizontalLayout_11", nullptr, nullptr, "pbTask2Ready"},
-    {"page_7", "verticalLayout_8", "horizontalLayout_12", "label_17", "label_18", "label_19", "progressBar_6", "lblTask2Image2", "horizontalLayout_13", "label_20", "progressBar_7", "pbTask2Ready2"},
-    {"page_8", "verticalLayout_9", "horizontalLayout_15", "label_22", "label_23", "label_24", "progressBar_9", "lblTask2Image3", "horizontalLayout_14", "label_21", "progressBar_8", "pbTask2Ready3"},
-    {"page_9", "verticalLayout_10", "horizontalLayout_17", "label_26", "label_27", "label_28", "progressBar_11", "lblTask2Image4", "horizontalLayout_16", "label_25", "progressBar_10", "pbTask2Ready4"},
-    {"page_10", "verticalLayout_11", "horizontalLayout_19", "label_30", "label_31", "label_32", "progressBar_13", "lblTask2Image5", "horizontalLayout_18", "label_29", "progressBar_12", "pbTask2Ready5"},
-    {"page_11", "verticalLayout_12", "horizontalLayout_21", "label_34", "label_35", "label_36", "progressBar_15", "lblTask2Image6", "horizontalLayout_20", "label_33", "progressBar_14", "pbTask2Ready6"},
-    {"page_12", "verticalLayout_13", "horizontalLayout_23", "label_37", "label_38", "label_39", "progressBar_16", "lblTask3Image1", "horizontalLayout_22", nullptr, nullptr, "pbTask3Ready"},
-    {"page_13", "verticalLayout_14", "horizontalLayout_24", "label_41", "label_42", "label_43", "progressBar_17", "lblTask3Image2", "horizontalLayout_25", "label_44", "progressBar_18", "pbTask3Ready2"},
-    {"page_14", "verticalLayout_15", "horizontalLayout_27", "label_45", "label_46", "label_47", "progressBar_19", "lblTask4Image1", "horizontalLayout_26", nullptr, nullptr, "pbTask4Ready"},
-    {"page_15", "verticalLayout_16", "horizontalLayout_28", "label_48", "label_49", "label_50", "progressBar_20", "lblTask4Image2", "horizontalLayout_29", "label_51", "progressBar_21", "pbTask4Ready2"},
+    {"page_4", "verticalLayout_5", "horizontalLayout_6", "label_8", "label_10", "label_9", "progressBar_2", "lblTask1Image1", nullptr, "horizontalLayout_7", nullptr, nullptr, "pbTask1Ready"},
+    {"page_5", "verticalLayout_6", "horizontalLayout_8", "label_11", "label_12", "label_13", "progressBar_3", "lblTask1Image2", "lblMicrophone1", "horizontalLayout_9", "label_6", "progressBar_4", "pbTask1Ready2"},
+    {"page_6", "verticalLayout_7", "horizontalLayout_10", "label_14", "label_15", "label_16", "progressBar_5", "lblTask2Image1", nullptr, "horizontalLayout_11", nullptr, nullptr, "pbTask2Ready"},
+    {"page_7", "verticalLayout_8", "horizontalLayout_12", "label_17", "label_18", "label_19", "progressBar_6", "lblTask2Image2", "lblMicrophone21", "horizontalLayout_13", "label_20", "progressBar_7", "pbTask2Ready2"},
+    {"page_8", "verticalLayout_9", "horizontalLayout_15", "label_22", "label_23", "label_24", "progressBar_9", "lblTask2Image3", "lblMicrophone22", "horizontalLayout_14", "label_21", "progressBar_8", "pbTask2Ready3"},
+    {"page_9", "verticalLayout_10", "horizontalLayout_17", "label_26", "label_27", "label_28", "progressBar_11", "lblTask2Image4", "lblMicrophone23", "horizontalLayout_16", "label_25", "progressBar_10", "pbTask2Ready4"},
+    {"page_10", "verticalLayout_11", "horizontalLayout_19", "label_30", "label_31", "label_32", "progressBar_13", "lblTask2Image5", "lblMicrophone24", "horizontalLayout_18", "label_29", "progressBar_12", "pbTask2Ready5"},
+    {"page_11", "verticalLayout_12", "horizontalLayout_21", "label_34", "label_35", "label_36", "progressBar_15", "lblTask2Image6", "lblMicrophone25", "horizontalLayout_20", "label_33", "progressBar_14", "pbTask2Ready6"},
+    {"page_12", "verticalLayout_13", "horizontalLayout_23", "label_37", "label_38", "label_39", "progressBar_16", "lblTask3Image1", nullptr, "horizontalLayout_22", nullptr, nullptr, "pbTask3Ready"},
+    {"page_13", "verticalLayout_14", "horizontalLayout_24", "label_41", "label_42", "label_43", "progressBar_17", "lblTask3Image2", "lblMicrophone3", "horizontalLayout_25", "label_44", "progressBar_18", "pbTask3Ready2"},
+    {"page_14", "verticalLayout_15", "horizontalLayout_27", "label_45", "label_46", "label_47", "progressBar_19", "lblTask4Image1", nullptr, "horizontalLayout_26", nullptr, nullptr, "pbTask4Ready"},
+    {"page_15", "verticalLayout_16", "horizontalLayout_28", "label_48", "label_49", "label_50", "progressBar_20", "lblTask4Image2", "lblMicrophone4", "horizontalLayout_29", "label_51", "progressBar_21", "pbTask4Ready2"},
 };
 } // namespace
 
@@ -117,7 +117,8 @@ void tst_TrainerForm::layoutTree_data()
     QTest::newRow("name row") << "page" << "horizontalLayout" << QStringList{"label", "leFIO"};
     QTest::newRow("next row") << "page" << "horizontalLayout_2" << QStringList{"~", "pbToPage2", "~"};
     QTest::newRow("page_2") << "page_2" << "verticalLayout_3"
-                            << QStringList{"label_4", "textEdit", "horizontalLayout_4", "horizontalLayout_3"};
+                            << QStringList{"label_4", "textEdit", "lblMicrophone", "horizontalLayout_4",
+                                           "horizontalLayout_3"};
     QTest::newRow("level row") << "page_2" << "horizontalLayout_4" << QStringList{"label_5", "progressBar"};
     QTest::newRow("check row") << "page_2" << "horizontalLayout_3"
                                << QStringList{"pbStartSoundTest", "pbStopSoundTest", "pbCheckTestRecord", "~", "pbToPage3"};
@@ -128,7 +129,7 @@ void tst_TrainerForm::layoutTree_data()
         QTest::addRow("%s header", s.page) << s.page << s.header << QStringList{s.headerLabel, s.time, s.minutes, s.bar};
         QTest::addRow("%s bottom", s.page)
             << s.page << s.bottom
-            << (s.caption ? QStringList{s.caption, s.level, s.ready} : QStringList{"~", s.ready});
+            << (s.caption ? QStringList{s.caption, s.level, s.note, s.ready} : QStringList{"~", s.ready});
     }
     QTest::newRow("page_16") << "page_16" << "verticalLayout_17"
                              << QStringList{"label_53", "textEdit_3", "label_54", "horizontalLayout_30",
@@ -186,7 +187,10 @@ void tst_TrainerForm::texts_data()
         QTest::addRow("%s", s.ready) << s.ready << (s.caption ? "READY" : "READY TO ANSWER");
         if (s.caption)
             QTest::addRow("%s", s.caption) << s.caption << "Уровень звука";
+        if (s.note)
+            QTest::addRow("%s", s.note) << s.note << "";
     }
+    QTest::newRow("lblMicrophone") << "lblMicrophone" << "";
 }
 
 void tst_TrainerForm::texts()
@@ -291,6 +295,21 @@ void tst_TrainerForm::initialState()
     QCOMPARE(m_ui->listWidget->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(m_ui->listWidget->selectionBehavior(), QAbstractItemView::SelectRows);
     QVERIFY(m_ui->listWidget->isSelectionRectVisible());
+
+    // The pages that record have a note about the microphone, hidden until
+    // the window has something to say, and shown as plain text.
+    QList<QLabel *> notes{m_ui->lblMicrophone};
+    for (const Stage &s : stages) {
+        if (s.note)
+            notes << m_window->findChild<QLabel *>(s.note);
+    }
+    QCOMPARE(notes.size(), 9);
+    for (QLabel *note : notes) {
+        QVERIFY(note);
+        QVERIFY(!note->isVisibleTo(note->parentWidget()));
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+        QVERIFY(note->wordWrap());
+    }
 }
 
 void tst_TrainerForm::sizesAndFonts()

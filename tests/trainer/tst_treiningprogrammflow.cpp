@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QAudioSource>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTemporaryDir>
@@ -26,6 +28,11 @@
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -137,6 +144,99 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
+// True once a capture starts on the default input: this process's audio has
+// found the sound server (again) and its microphone.
+bool captureStarts()
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull())
+        return false;
+    QAudioSource probe(device, TreiningProgramm::requestedFormat());
+    const bool started = probe.start() != nullptr;
+    probe.stop();
+    return started;
+}
+
+// The test's sound server, stopped or without its microphone for a while.
+// Whatever a test leaves it as, it is whole again when this goes, and this
+// process can capture from it again: the next test needs it.
+class SoundServer
+{
+public:
+    SoundServer() = default;
+    SoundServer(const SoundServer &) = delete;
+    SoundServer &operator=(const SoundServer &) = delete;
+    ~SoundServer() { restore(); }
+
+    bool stop()
+    {
+        m_changed = true;
+        return run({"stop"});
+    }
+    bool microphoneOff()
+    {
+        m_changed = true;
+        return run({"microphone", "off"})
+               && QTest::qWaitFor([] { return QMediaDevices::audioInputs().isEmpty(); }, 20000);
+    }
+    // Running with its microphone, which a capture can open.
+    bool restore()
+    {
+        if (!m_changed)
+            return true;
+        m_changed = false;
+        return run({"start"}) && run({"microphone", "on"}) && QTest::qWaitFor(captureStarts, 30000);
+    }
+
+private:
+    static bool run(const QStringList &args)
+    {
+        return QProcess::execute(QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/sound-server"), args) == 0;
+    }
+    bool m_changed = false;
+};
+
+// What the page shows about the microphone.
+QString microphoneSaid(QWidget *page)
+{
+    QStringList said;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(page) && label->text().contains(QString("Микрофон")))
+            said << label->text();
+    }
+    return said.join('\n');
+}
+
+// The page tells the student plainly that there is no microphone.
+bool saysNoMicrophone(QWidget *page)
+{
+    return microphoneSaid(page).contains(QString("Микрофон не найден"));
+}
+
+// The shown page, with what it says, fits in the window: no widget reaches
+// past the page's edge, nor the page past the window's, and none covers
+// another. Empty when it does.
+QString cutOff(QWidget *window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto *stack = window->findChild<QStackedWidget *>("stackedWidget");
+    QWidget *page = stack->currentWidget();
+    if (!window->rect().contains(QRect(page->mapTo(window, QPoint(0, 0)), page->size())))
+        return page->objectName() + " outside the window";
+    const auto children = page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (!child->isVisibleTo(page))
+            continue;
+        if (!page->rect().contains(child->geometry()))
+            return child->objectName() + " outside " + page->objectName();
+        for (QWidget *other : children) {
+            if (other != child && other->isVisibleTo(page) && child->geometry().intersects(other->geometry()))
+                return child->objectName() + " covers " + other->objectName();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class tst_TreiningProgrammFlow : public QObject
@@ -158,6 +258,8 @@ private slots:
     void unwritableAnswerAskedAgain();
     void closeKeepsAnswer_data();
     void closeKeepsAnswer();
+    void closeAsksAboutUnwritableAnswer_data();
+    void closeAsksAboutUnwritableAnswer();
     void recordingStopsAtLimit();
     void otherCaptureFormats_data();
     void otherCaptureFormats();
@@ -166,6 +268,9 @@ private slots:
     void wholeAttempt();
     void closeTwoSecondsIntoAnswer();
     void closeWithCapturedSoundUnread();
+    void soundServerStops_data();
+    void soundServerStops();
+    void microphoneMissing();
 
 private:
     // A window past the variant's loading, on the microphone page. times: the
@@ -558,8 +663,11 @@ void tst_TreiningProgrammFlow::unwritableAnswerAskedAgain()
     QCOMPARE(titles, QStringList(4, "Ошибка"));
     QCOMPARE(stageWhenAsked, int(TreiningProgramm::Task2Preparation));
     const QStringList files = {"Task1.wav", "Task1.wav", "Task2_1.wav", "Task2_2.wav"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         QVERIFY2(asked[i].contains(folder + files[i]), qPrintable(asked[i]));
+        // With the reason the system gave.
+        QVERIFY2(asked[i].contains("Причина: папка не найдена"), qPrintable(asked[i]));
+    }
 
     // Retried answers are written as they were recorded; the cancelled one is gone.
     Wav wav;
@@ -647,6 +755,106 @@ void tst_TreiningProgrammFlow::closeKeepsAnswer()
     m_feeder.feed(constant(8, 10));
     QVERIFY(w->recordBuffer.isEmpty());
     QVERIFY(m_messages.isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+// Files may grow no further than `bytes` until lift(): a write past that
+// fails (EFBIG), as on a full disk, instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    ~FileSizeLimit() { lift(); }
+    bool isSet() const { return m_set; }
+    void lift()
+    {
+        if (!m_set)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+        m_set = false;
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+} // namespace
+#endif
+
+void tst_TreiningProgrammFlow::closeAsksAboutUnwritableAnswer_data()
+{
+    QTest::addColumn<QList<bool>>("answers"); // Retry (true) or Cancel, in turn
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Retry, still full; Retry with room") << QList<bool>{true, true} << true;
+    QTest::newRow("Cancel") << QList<bool>{false} << false;
+}
+
+// Closing the window during an answer whose file cannot be written asks, as
+// during the test, before the window goes: Retry writes it once it can be,
+// Cancel closes without it. The question says why.
+void tst_TreiningProgrammFlow::closeAsksAboutUnwritableAnswer()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit to make a write fail");
+#else
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, written);
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    startTest(*w);
+    press(w->ui->pbTask1Ready);
+    const QByteArray said = constant(9, 30000);
+    m_feeder.feed(said);
+    const QString path = w->resultsFolder + "Task1.wav";
+
+    FileSizeLimit limit(20000);
+    QVERIFY(limit.isSet());
+    const QPointer<TreiningProgramm> window = w.get();
+    QStringList asked;
+    int askedWhileShown = 0;
+    TrainerMessages::setRetryHandler([&](const QString &title, const QString &text) {
+        asked << title + ": " + text;
+        askedWhileShown += window && window->isVisible();
+        if (asked.size() >= answers.size())
+            limit.lift(); // the student made room
+        return answers.value(asked.size() - 1, false);
+    });
+    QVERIFY(w->close());
+    limit.lift();
+
+    QCOMPARE(asked.size(), answers.size());
+    QCOMPARE(askedWhileShown, answers.size());
+    for (const QString &text : std::as_const(asked)) {
+        QVERIFY2(text.startsWith("Ошибка: ") && text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains("Причина: файл слишком велик"), qPrintable(text));
+    }
+    QVERIFY(!w->isVisible());
+    if (written) {
+        Wav wav;
+        QString why;
+        QVERIFY2(readWav(path, wav, why), qPrintable(why));
+        QCOMPARE(wav.data, said);
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+    QCOMPARE(QDir(w->resultsFolder).entryList(QDir::Files | QDir::Hidden), written ? QStringList{"Task1.wav"} : QStringList{});
+    QVERIFY(m_messages.isEmpty());
+#endif
 }
 
 // A recording stops growing at its limit, on a whole frame; the level meter goes on.
@@ -739,7 +947,6 @@ void tst_TreiningProgrammFlow::withoutInputDevice()
     auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
     QVERIFY(w);
     w->setAudioStream(nullptr, TreiningProgramm::requestedFormat());
-    const int level = w->ui->progressBar->value();
     press(w->ui->pbStartSoundTest);
     w->slotAudioReadyRead();
     press(w->ui->pbStopSoundTest);
@@ -750,7 +957,9 @@ void tst_TreiningProgrammFlow::withoutInputDevice()
     QCOMPARE(u32(b, 4), 36u);
     QCOMPARE(u32(b, 40), 0u);
     QCOMPARE(u32(b, 24), 44100u);
-    QCOMPARE(w->ui->progressBar->value(), level);
+    // The meter shows no level where no sound comes, and the page says why.
+    QCOMPARE(w->ui->progressBar->value(), 0);
+    QVERIFY(saysNoMicrophone(w->ui->page_2));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -954,6 +1163,183 @@ void tst_TreiningProgrammFlow::closeWithCapturedSoundUnread()
     char frame[4];
     QTRY_COMPARE_WITH_TIMEOUT(w->audioStream->read(frame, sizeof frame), qint64(sizeof frame), 30000);
     w.reset();
+}
+
+namespace {
+enum class ServerStops { InAnswer, InAnswerThenClose, InPreparation, InCheck };
+} // namespace
+Q_DECLARE_METATYPE(ServerStops)
+
+void tst_TreiningProgrammFlow::soundServerStops_data()
+{
+    QTest::addColumn<ServerStops>("when");
+    QTest::newRow("answer, then READY") << ServerStops::InAnswer;
+    QTest::newRow("answer, then the window closes") << ServerStops::InAnswerThenClose;
+    QTest::newRow("preparation, then READY TO ANSWER") << ServerStops::InPreparation;
+    QTest::newRow("microphone check, then Стоп") << ServerStops::InCheck;
+}
+
+// The sound server goes away under the running window: what was recorded
+// until then is written as usual, the student is told once on the page, the
+// test runs on, and the next recording takes the input afresh once the
+// server is back.
+void tst_TreiningProgrammFlow::soundServerStops()
+{
+    QFETCH(ServerStops, when);
+    if (QMediaDevices::defaultAudioInput().isNull())
+        QFAIL("no audio input: run with the sound server");
+    SoundServer server;
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    qint64 taken = 0;
+    QObject scope;
+    const QPointer<TreiningProgramm> window = w.get();
+    connect(w.get(), &TreiningProgramm::signalSetNewAudioLevel, &scope, [&taken, window] {
+        if (window && window->recording)
+            taken = window->recordBuffer.size();
+    });
+    const QString folder = w->resultsFolder;
+    Wav wav;
+    QString why;
+
+    if (when == ServerStops::InCheck) {
+        press(w->ui->pbStartSoundTest);
+    } else {
+        startTest(*w);
+        if (when != ServerStops::InPreparation)
+            press(w->ui->pbTask1Ready);
+    }
+    if (when != ServerStops::InPreparation)
+        QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    QVERIFY(server.stop());
+
+    if (when == ServerStops::InPreparation) {
+        // No pointer is left to the capture that went; nothing was being
+        // recorded, so nothing to tell yet.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->audioStream, 20000);
+        QVERIFY(m_messages.isEmpty());
+        press(w->ui->pbTask1Ready);
+        QCOMPARE(w->ui->stackedWidget->currentIndex(), 4);
+        QVERIFY(saysNoMicrophone(w->ui->page_5));
+        press(w->ui->pbTask1Ready2);
+        QVERIFY2(readWav(folder + "Task1.wav", wav, why), qPrintable(why));
+        QVERIFY(wav.data.isEmpty());
+        QVERIFY(m_messages.isEmpty());
+    } else {
+        QWidget *page = when == ServerStops::InCheck ? w->ui->page_2 : w->ui->page_5;
+        QTRY_VERIFY_WITH_TIMEOUT(microphoneSaid(page).contains("перестал работать"), 20000);
+        QCOMPARE(microphoneSaid(page).count("Микрофон"), 1);
+        const QString cut = cutOff(w.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        QVERIFY(!w->audioStream);
+        QVERIFY(m_messages.isEmpty());
+        const QString file = when == ServerStops::InCheck ? "Test.wav" : "Task1.wav";
+        if (when == ServerStops::InAnswerThenClose)
+            QVERIFY(w->close());
+        else
+            press(when == ServerStops::InCheck ? w->ui->pbStopSoundTest : w->ui->pbTask1Ready2);
+        QVERIFY2(readWav(folder + file, wav, why), qPrintable(why));
+        QCOMPARE(wav.data.size(), taken);
+        QVERIFY(wav.data.size() >= 88200);
+        const QString problem = toneProblem(wav.data);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (when == ServerStops::InAnswerThenClose) {
+            QVERIFY(!w->isVisible());
+            QVERIFY(m_messages.isEmpty());
+            return;
+        }
+    }
+
+    // The server is back: the next recording opens the default input afresh.
+    QVERIFY(server.restore());
+    taken = 0;
+    QString file = "Test.wav";
+    if (when == ServerStops::InCheck) {
+        press(w->ui->pbStartSoundTest);
+        QVERIFY(microphoneSaid(w->ui->page_2).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+        press(w->ui->pbStopSoundTest);
+    } else {
+        press(w->ui->pbTask2Ready);
+        QCOMPARE(w->ui->stackedWidget->currentIndex(), 6);
+        QVERIFY(microphoneSaid(w->ui->page_7).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+        press(w->ui->pbTask2Ready2);
+        file = "Task2_1.wav";
+    }
+    QVERIFY2(readWav(folder + file, wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), taken);
+    const QString problem = toneProblem(wav.data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // Told on the page where it happened, and in no box.
+    QVERIFY(m_messages.isEmpty());
+}
+
+// Without any microphone the pages that record say so, on the page and not
+// in a box; a microphone that appears is used from the next recording on.
+void tst_TreiningProgrammFlow::microphoneMissing()
+{
+    SoundServer server;
+    QVERIFY(server.microphoneOff());
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QString folder = w->resultsFolder;
+    Wav wav;
+    QString why;
+    // As the microphone page opens.
+    QVERIFY(saysNoMicrophone(w->ui->page_2));
+    QString cut = cutOff(w.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+
+    // Plugged in: "Старт" takes it, and the page no longer complains.
+    QVERIFY(server.restore());
+    press(w->ui->pbStartSoundTest);
+    QVERIFY(!saysNoMicrophone(w->ui->page_2));
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    press(w->ui->pbStopSoundTest);
+    QVERIFY2(readWav(folder + "Test.wav", wav, why), qPrintable(why));
+    QVERIFY(wav.data.size() >= 88200);
+    QString problem = toneProblem(wav.data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // Gone again: "Старт" says so.
+    QVERIFY(server.microphoneOff());
+    press(w->ui->pbStartSoundTest);
+    QVERIFY(saysNoMicrophone(w->ui->page_2));
+    press(w->ui->pbStopSoundTest);
+
+    // Each answer without input says so on its own page; the test runs on.
+    startTest(*w);
+    press(w->ui->pbTask1Ready);
+    QVERIFY(saysNoMicrophone(w->ui->page_5));
+    QVERIFY(!w->ui->progressBar_4->isVisibleTo(w->ui->page_5)); // the note stands in its place
+    cut = cutOff(w.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    press(w->ui->pbTask1Ready2);
+    QVERIFY2(readWav(folder + "Task1.wav", wav, why), qPrintable(why));
+    QVERIFY(wav.data.isEmpty());
+    press(w->ui->pbTask2Ready);
+    QVERIFY(saysNoMicrophone(w->ui->page_7));
+    press(w->ui->pbTask2Ready2);
+    QVERIFY(saysNoMicrophone(w->ui->page_8));
+
+    // Back during the test: the next answer is recorded.
+    QVERIFY(server.restore());
+    press(w->ui->pbTask2Ready3);
+    QCOMPARE(w->ui->stackedWidget->currentIndex(), 8);
+    QVERIFY(microphoneSaid(w->ui->page_9).isEmpty());
+    QVERIFY(w->ui->progressBar_10->isVisibleTo(w->ui->page_9));
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    press(w->ui->pbTask2Ready4);
+    QVERIFY2(readWav(folder + "Task2_3.wav", wav, why), qPrintable(why));
+    QVERIFY(wav.data.size() >= 88200);
+    problem = toneProblem(wav.data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(tst_TreiningProgrammFlow)

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cerrno>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -20,6 +22,9 @@ private Q_SLOTS:
     void writesHeaderAndData();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void failureReasons_data();
+    void failureReasons();
+    void reasonWhereNothingCanBeMade();
 };
 
 static quint32 u32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
@@ -98,11 +103,13 @@ void TestWavWriter::failedWriteKeepsOldFile()
     rlimit small = old;
     small.rlim_cur = allowed;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = WavWriter::write(path, QByteArray(bytes, '\x22'), 44100, 2);
+    QString reason;
+    const bool written = WavWriter::write(path, QByteArray(bytes, '\x22'), 44100, 2, &reason);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!written);
+    QCOMPARE(reason, QString("файл слишком велик"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), WavWriter::header(1000, 44100, 2) + earlier);
@@ -112,6 +119,49 @@ void TestWavWriter::failedWriteKeepsOldFile()
     QVERIFY(!WavWriter::write(dir.filePath("missing/Task1.wav"), QByteArray(8, 'x'), 44100, 2));
     QVERIFY(!QFile::exists(dir.filePath("missing/Task1.wav")));
 #endif
+}
+
+void TestWavWriter::failureReasons_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full") << int(ENOSPC) << "нет места на диске";
+#ifdef EDQUOT
+    QTest::newRow("quota") << int(EDQUOT) << "нет места на диске";
+#endif
+    QTest::newRow("file too large") << int(EFBIG) << "файл слишком велик";
+    QTest::newRow("no permission") << int(EACCES) << "нет доступа";
+    QTest::newRow("not permitted") << int(EPERM) << "нет доступа";
+    QTest::newRow("read-only") << int(EROFS) << "диск защищён от записи";
+    QTest::newRow("no folder") << int(ENOENT) << "папка не найдена";
+    QTest::newRow("a file on the way") << int(ENOTDIR) << "папка не найдена";
+    QTest::newRow("a folder in the place") << int(EISDIR) << "на месте файла находится папка";
+    QTest::newRow("disk failing") << int(EIO) << "ошибка чтения или записи на диске";
+    QTest::newRow("other: the system's words") << int(EMLINK) << "system text";
+    QTest::newRow("none: the system's words") << 0 << "system text";
+}
+
+void TestWavWriter::failureReasons()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QCOMPARE(WavWriter::failureReason(error, "system text"), reason);
+}
+
+// The reason comes from what really failed; a written file leaves it alone.
+void TestWavWriter::reasonWhereNothingCanBeMade()
+{
+    QTemporaryDir dir;
+    QString reason = "untouched";
+    QVERIFY(WavWriter::write(dir.filePath("Task1.wav"), QByteArray(8, 'x'), 44100, 2, &reason));
+    QCOMPARE(reason, QString("untouched"));
+
+    QVERIFY(!WavWriter::write(dir.filePath("missing/Task1.wav"), QByteArray(8, 'x'), 44100, 2, &reason));
+    QCOMPARE(reason, QString("папка не найдена"));
+
+    QVERIFY(QDir(dir.path()).mkdir("Task2_1.wav"));
+    QVERIFY(!WavWriter::write(dir.filePath("Task2_1.wav"), QByteArray(8, 'x'), 44100, 2, &reason));
+    QCOMPARE(reason, QString("на месте файла находится папка"));
 }
 
 QTEST_APPLESS_MAIN(TestWavWriter)
