@@ -9,6 +9,7 @@
 #include "benchutil.h"
 #include "pagecontrol.h"
 #include "pagehighlighter.h"
+#include "realplatform.h"
 #include "viewtxt.h"
 
 #include <QApplication>
@@ -60,6 +61,20 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The real page engine, with the windows' message boxes printed and counted
+// instead of shown.
+class CountingPlatform : public RealPlatform, public Messages
+{
+public:
+    Messages &messages() override { return *this; }
+    void show(Kind, const QString &, const QString &text, QWidget *) override
+    {
+        ++count;
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    int count = 0;
+};
+
 // One window set up as a record-along lesson whose marks lie one tick apart,
 // so that every tick moves the highlight on by one sentence.
 struct Lesson
@@ -69,14 +84,9 @@ struct Lesson
     std::vector<qint64> ns;       // GUI-thread CPU time per step
     std::vector<qint64> wallNs;   // wall-clock time per step
     std::vector<double> roundMedians;   // GUI-thread CPU median of each batch, us
-    int errors = 0;
 
     explicit Lesson(int count) : sentences(count)
     {
-        w->messageHook = [this](const QString &, const QString &text) {
-            ++errors;
-            std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        };
         QStringList marks;
         for (int n = 1; n <= sentences; ++n)
             marks << QString::number(250 * n);
@@ -177,6 +187,9 @@ int main(int argc, char *argv[])
     flags += " --disable-ipc-flooding-protection";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     QApplication app(argc, argv);
+    auto owned = std::make_unique<CountingPlatform>();
+    const CountingPlatform &platform = *owned;
+    Platform::install(std::move(owned));
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -243,7 +256,7 @@ int main(int argc, char *argv[])
                 "ratio of the medians of medians %.3f\n",
                 kRounds, ratio, kFlatGoal, flat ? "met" : "NOT MET", largeMedian / std::max(smallMedian, 1e-3));
     std::printf("GUI-thread CPU median under 500 us (well under 1 ms): %s\n", fast ? "met" : "NOT MET");
-    if (small.errors || large.errors)
-        std::printf("step failures: %d\n", small.errors + large.errors);
-    return flat && fast && !small.errors && !large.errors ? 0 : 1;
+    if (platform.count)
+        std::printf("step failures: %d\n", platform.count);
+    return flat && fast && !platform.count ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "main.h"
 #include "multi.h"
 #include "pagecontrol.h"
+#include "recordingplatform.h"
 #include "sortfrm.h"
 #include "trainerbuild.h"
 #include "trainerform.h"
@@ -188,14 +189,20 @@ private:
 
     std::unique_ptr<CourseCopy> m_course;
     QString m_oldDir;
-    QStringList m_errors;
+    RecordingPlatform *m_platform = nullptr;
+    // Errors and plain messages; the lesson windows' own boxes are shown.
+    QStringList errors() const
+    {
+        const FakeMessages &m = m_platform->fakeMessages;
+        return m.texts(Messages::Kind::Error) + m.texts(Messages::Kind::Notice);
+    }
 };
 
 void CoursePictures::initTestCase()
 {
     m_oldDir = QDir::currentPath();
-    setExceptionHook([this](const QString &, const QString &text) { m_errors << text; });
-    Dispatcher::setMessageHook([this](const QString &text) { m_errors << text; });
+    m_platform = &RecordingPlatform::install();
+    m_platform->fakeMessages.showForReal = {Messages::Kind::Box};
     // The lesson windows open beside the program instead of in modal loops.
     Dispatcher::setShowHook([](QDialog *w) { w->show(); });
     m_course = std::make_unique<CourseCopy>();
@@ -215,7 +222,7 @@ void CoursePictures::initTestCase()
     QVERIFY2(shown, "no splash");
     QVERIFY(splashSaved);
     QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void CoursePictures::cleanupTestCase()
@@ -242,7 +249,7 @@ void CoursePictures::mainWindow()
     QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, Timeout);
     QTRY_VERIFY_WITH_TIMEOUT(grabScreen(page) != chapterPage && showsContent(page), Timeout);
     QVERIFY(save(MainFrm, QStringLiteral("read-main")));
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void CoursePictures::information()
@@ -261,7 +268,7 @@ void CoursePictures::information()
     QVERIFY2(shown, "no information window");
     QVERIFY(saved);
     QVERIFY(!ViewFrm->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void CoursePictures::listening()
@@ -283,7 +290,7 @@ void CoursePictures::listening()
     QVERIFY(save(w, QStringLiteral("read-listening")));
     click(w->m55);   // Exit
     QVERIFY(!w->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void CoursePictures::translation()
@@ -305,7 +312,7 @@ void CoursePictures::translation()
     QVERIFY(save(w, QStringLiteral("read-translation")));
     click(w->m55);   // Exit
     QVERIFY(!w->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void CoursePictures::choiceTest()
@@ -340,7 +347,7 @@ void CoursePictures::choiceTest()
     QVERIFY(saved);
     click(w->m55);   // Exit
     QVERIFY(!w->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void CoursePictures::freeText()
@@ -362,7 +369,7 @@ void CoursePictures::freeText()
     QVERIFY(save(w, QStringLiteral("read-free-text")));
     click(w->m55);   // Exit without saving
     QVERIFY(!w->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void CoursePictures::sort()
@@ -389,7 +396,7 @@ void CoursePictures::sort()
     QVERIFY(save(w, QStringLiteral("read-sort")));
     click(w->m55);   // Exit
     QVERIFY(!w->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 // The trainer against the sample content server, recording the sound

@@ -4,14 +4,15 @@
 #include "coursescheme.h"
 #include "intro.h"
 #include "main.h"
+#include "messages.h"
 #include "multi.h"
+#include "platform.h"
 #include "sortfrm.h"
 #include "view.h"
 #include "viewtxt.h"
 #include "worktxt.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 
@@ -19,12 +20,6 @@ QString &titleStore()
 {
     static QString title;
     return title;
-}
-
-ExceptionHook &hookStore()
-{
-    static ExceptionHook hook;
-    return hook;
 }
 
 } // namespace
@@ -46,15 +41,9 @@ void setApplicationTitle(const QString &title)
     titleStore() = title.isNull() ? QStringLiteral("") : title;
 }
 
-void setExceptionHook(ExceptionHook hook) { hookStore() = std::move(hook); }
-
 void showException(const QString &text)
 {
-    if (const ExceptionHook &hook = hookStore()) {
-        hook(applicationTitle(), text);
-        return;
-    }
-    QMessageBox::critical(nullptr, applicationTitle(), text);
+    Platform::current().messages().show(Messages::Kind::Error, applicationTitle(), text);
 }
 
 void runHandler(const std::function<void()> &handler)

@@ -27,8 +27,3 @@ QString applicationTitle();
 void setApplicationTitle(const QString &title);
 // Back to the program's name (tests).
 void resetApplicationTitle();
-
-// Replaces the error message box (tests): the hook gets the box's title and
-// text. An empty hook brings the message box back.
-using ExceptionHook = std::function<void(const QString &title, const QString &text)>;
-void setExceptionHook(ExceptionHook hook);

@@ -3,14 +3,14 @@
 #include "ansitext.h"
 #include "application.h"
 #include "courseerror.h"
-#include "dispatcher.h"
+#include "lessonwindow.h"
 #include "main.h"
+#include "messages.h"
 #include "pagecontrol.h"
 #include "platform.h"
 #include "shell.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QSaveFile>
@@ -70,10 +70,6 @@ TMultiFrm::TMultiFrm(QWidget *parent) : FramedForm(parent)
     connect(m44, &HotSpot::clicked, this, [this] { runHandler([this] { m44Click(); }); });
     connect(m55, &HotSpot::clicked, this, [this] { runHandler([this] { m55Click(); }); });
 
-    messageBox = [](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-        box.exec();
-    };
     saveDialog = [this](const QString &offered) { return runSaveDialog(offered); };
 }
 
@@ -88,6 +84,24 @@ void TMultiFrm::setVisible(bool visible)
         move(MainFrm->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     FramedForm::setVisible(visible);
+}
+
+bool TMultiFrm::takeLesson(const LessonRow &lesson)
+{
+    // A limit of 0 or below means no time limit: no countdown runs, so the
+    // page can be checked or saved any time.
+    if (lesson.type == TLessonType::ltFreeText)
+        Label1->hide();
+    setWindowTitle(lesson.title());
+    Mode = lesson.type == TLessonType::ltChoiceTest ? QStringLiteral("multi") : QStringLiteral("txt");
+    CppWebBrowser1->Navigate(lesson.textFile());
+    LessonWindow::startCountdown(this, lesson.timeLimit());
+    return true;
+}
+
+void TMultiFrm::messageBox(const QString &title, const QString &text)
+{
+    Platform::current().messages().show(Messages::Kind::Box, title, text);
 }
 
 void TMultiFrm::m11Click()
@@ -106,7 +120,7 @@ void TMultiFrm::m44Click()
     // The help page of the lesson type of the entry that opened this lesson.
     if (!MainFrm)
         return;
-    openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
+    Platform::current().shell().openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
 }
 
 void TMultiFrm::m55Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framedform.h"
+#include "lessonrow.h"
 #include "pagecontrol.h"
 #include "pagedocument.h"
 
@@ -10,8 +11,8 @@
 
 class QFileDialog;
 
-// The choice test ("multi") and the free-text answer page ("txt"). The
-// dispatcher fills the public fields and controls, then runs exec().
+// The choice test ("multi") and the free-text answer page ("txt").
+// takeLesson() fills the public fields and controls before exec().
 class TMultiFrm : public FramedForm
 {
     Q_OBJECT
@@ -26,6 +27,11 @@ public:
     int SecondsLeft = 0;
     QString Mode;                   // "multi", "txt", or empty: the check does nothing
 
+    // Prepares the window for a lesson of its types from the lesson's row.
+    // Raises CourseError at the step that fails (a bad time limit: after the
+    // page was asked for). True: the window is to be shown.
+    bool takeLesson(const LessonRow &lesson);
+
     void m11Click();    // Run
     void m33Click();    // Check
     void m44Click();    // Help
@@ -35,8 +41,6 @@ public:
     // The file name the save dialog offers next (the one chosen last).
     QString saveFileName() const { return m_saveFileName; }
 
-    // Shows a message box with one OK button; replaced by tests.
-    std::function<void(const QString &title, const QString &text)> messageBox;
     // Asks for the free-text target file, offering `offered`; returns the
     // chosen path or empty when cancelled. Replaced by tests.
     std::function<QString(const QString &offered)> saveDialog;
@@ -60,6 +64,7 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    void messageBox(const QString &title, const QString &text);
     void check(bool timeOut);
     void finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeOut);
     void finishFreeText(const QString &markup);

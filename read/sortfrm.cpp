@@ -1,15 +1,16 @@
 #include "sortfrm.h"
 
 #include "application.h"
-#include "dispatcher.h"
+#include "coursetext.h"
+#include "lessonwindow.h"
 #include "main.h"
+#include "messages.h"
 #include "platform.h"
 #include "shell.h"
 #include "sortexercise.h"
 
 #include <QDrag>
 #include <QDropEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
 #include <QResizeEvent>
@@ -148,10 +149,6 @@ TfrmSort::TfrmSort(QWidget *parent) : FramedForm(parent)
     connect(m44, &HotSpot::clicked, this, [this] { runHandler([this] { m44Click(); }); });
     connect(m55, &HotSpot::clicked, this, [this] { runHandler([this] { m55Click(); }); });
 
-    messageBox = [this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
-        box.exec();
-    };
     FormResize();
 }
 
@@ -181,6 +178,28 @@ void TfrmSort::FormResize()
     ListBox3->setGeometry(third + 1, 0, qMax(0, w - 2 * third - 2), h);
 }
 
+bool TfrmSort::takeLesson(const LessonRow &lesson)
+{
+    setWindowTitle(lesson.title());
+    ListBox1->clear();
+    ListBox2->clear();
+    ListBox3->clear();
+    const QStringList lines = readCourseLines(lesson.textFile());
+    ExpectedItems2.clear();
+    ExpectedItems3.clear();
+    const SortExercise::Sections sections = SortExercise::split(lines);
+    ListBox1->addItems(sections.pool);
+    ExpectedItems2 = sections.expected2;
+    ExpectedItems3 = sections.expected3;
+    LessonWindow::startCountdown(this, lesson.timeLimit());
+    return true;
+}
+
+void TfrmSort::messageBox(const QString &title, const QString &text)
+{
+    Platform::current().messages().show(Messages::Kind::Box, title, text, this);
+}
+
 void TfrmSort::m11Click()
 {
     if (SecondsLeft > 0 && !Timer1->isActive())
@@ -197,7 +216,7 @@ void TfrmSort::m44Click()
     // The help page of the lesson type of the entry that opened this lesson.
     if (!MainFrm)
         return;
-    openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
+    Platform::current().shell().openLessonHelp(MainFrm->BaseDir, MainFrm->TypeList.line(MainFrm->selectedRow()));
 }
 
 void TfrmSort::m55Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framedform.h"
+#include "lessonrow.h"
 
 #include <QListWidget>
 #include <QStringList>
@@ -34,8 +35,8 @@ private:
     QListWidget *sourceOf(const QDropEvent *event) const;
 };
 
-// The sort exercise. The dispatcher fills the public fields and lists, starts
-// Timer1 and runs exec().
+// The sort exercise. takeLesson() fills the public fields and lists and starts
+// Timer1 before exec().
 class TfrmSort : public FramedForm
 {
     Q_OBJECT
@@ -56,6 +57,11 @@ public:
     QStringList ExpectedItems2;   // belongs in ListBox2
     QStringList ExpectedItems3;   // belongs in ListBox3
 
+    // Prepares the window for a sort lesson from the lesson's row. Raises
+    // CourseError at the step that fails (a missing sort file: after the
+    // caption was set and the lists emptied). True: the window is to be shown.
+    bool takeLesson(const LessonRow &lesson);
+
     void m11Click();    // Run
     void m33Click();    // Stop
     void m44Click();    // Help
@@ -74,9 +80,6 @@ public:
     // The learner's errors for the lists as they stand.
     int errorCount() const;
 
-    // Shows a message box with one OK button; replaced by tests.
-    std::function<void(const QString &title, const QString &text)> messageBox;
-
     // Hiding the window in any way stops the countdown.
     void setVisible(bool visible) override;
 
@@ -84,6 +87,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void messageBox(const QString &title, const QString &text);
     bool ListBoxDragOver(QListWidget *target, QObject *source) const;
     void ListBoxDragDrop(QListWidget *target, QObject *source);
 };

@@ -4,9 +4,10 @@
 #include "courseerror.h"
 #include "coursefiles.h"
 #include "coursepath.h"
-#include "dispatcher.h"
+#include "lessonwindow.h"
 #include "main.h"
 #include "mediaplayer.h"
+#include "messages.h"
 #include "pagecontrol.h"
 #include "pagehighlighter.h"
 #include "platform.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QSlider>
 #include <QTimer>
@@ -188,12 +188,7 @@ PageDocument &TViewTxtFrm::doc() const
 
 void TViewTxtFrm::showMessageBox(const QString &title, const QString &text)
 {
-    if (messageHook) {
-        messageHook(title, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-    box.exec();
+    Platform::current().messages().show(Messages::Kind::Box, title, text);
 }
 
 bool TViewTxtFrm::SaveDialog1Execute()
@@ -228,6 +223,49 @@ void TViewTxtFrm::copyRecordingToChosenFile()
     // part of the file name, not a separator.
     if (!copyToLocalFile(CoursePath::resolve(coursePath(kTempWav)), SaveDialog1FileName))
         showException(QStringLiteral("Cannot save the sound to \"%1\"").arg(SaveDialog1FileName));
+}
+
+bool TViewTxtFrm::takeLesson(const LessonRow &lesson)
+{
+    const TLessonType type = lesson.type;
+    const bool listening = type == TLessonType::ltListen;
+    BaseDir = lesson.BaseDir;
+    LessonType = lesson.code;
+    setWindowTitle(lesson.title());
+    if (!listening)
+        copyFileOver(lesson.emptyWav(), lesson.tempWav());
+    m11->setHint(listening ? QStringLiteral("Play") : QStringLiteral("Start record"));
+    m33->setHint(listening ? QStringLiteral("Stop") : QStringLiteral("Stop record"));
+    CppWebBrowser1->Navigate(lesson.textFile());
+    if (type != TLessonType::ltTimedRecording)
+        Marks.loadFromFile(lesson.marksFile());
+    Timer1->stop();
+    CurrentLine = 1;
+    LastHighlighted = 1;
+    PositionMs = 0;
+    if (type != TLessonType::ltTimedRecording) {
+        LessonWindow::setTrackBarMax(TrackBar1, Marks.count() - 1);
+    } else {
+        SecondsLeft = StrToInt(lesson.timeLimit());
+        LessonWindow::setTrackBarMax(TrackBar1, static_cast<int>(std::trunc(SecondsLeft)));
+    }
+    MediaPlayer1->FileName = listening ? lesson.soundFile() : lesson.tempWav();
+    MediaPlayer1->Open();
+    if (type == TLessonType::ltRecordWithSound) {
+        MediaPlayer2->FileName = lesson.soundFile();
+        MediaPlayer2->Open();
+    }
+    DocumentReady = 0;
+    Paused = 0;
+    RecordingSaved = 0;
+    m22->setHint(QStringLiteral("Pause"));
+    RecordMode = listening ? 0 : 1;
+    PlayAlong = type == TLessonType::ltRecordWithSound ? 1 : 0;
+    TrackBar1->setEnabled(listening);
+    TrackBar1->setValue(0);
+    if (type == TLessonType::ltTimedRecording)
+        FreeRecording = true;
+    return true;
 }
 
 // Play / Start record.
@@ -425,7 +463,7 @@ void TViewTxtFrm::m33Click()
 
 void TViewTxtFrm::m44Click()
 {
-    openLessonHelp(BaseDir, LessonType);
+    Platform::current().shell().openLessonHelp(BaseDir, LessonType);
 }
 
 void TViewTxtFrm::m55Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framedform.h"
+#include "lessonrow.h"
 #include "lessontable.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@ class QTimer;
 
 // The listening and recording window: lesson types "1" (listen), "3" (record
 // along), "11" (record along with the lesson sound) and "8" (timed recording).
-// The dispatcher fills the public fields and controls before exec().
+// takeLesson() fills the public fields and controls before exec().
 class TViewTxtFrm : public FramedForm
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     double SecondsLeft = 0;
 
     // Course folder (no trailing separator) and the lesson type code of the
-    // open lesson (for its help page). The dispatcher sets both; BaseDir starts
+    // open lesson (for its help page). takeLesson() sets both; BaseDir starts
     // as the current directory, like the main window's.
     QString BaseDir;
     QString LessonType;
@@ -62,10 +63,13 @@ public:
     std::function<QString(const QString &proposed)> saveDialogHook;
     bool SaveDialog1Execute();
 
-    // Every message box of the window goes through here; when the hook is set
-    // it receives the box instead of the learner.
-    std::function<void(const QString &title, const QString &text)> messageHook;
+    // Every message box of the window goes through here.
     void showMessageBox(const QString &title, const QString &text);
+
+    // Prepares the window for a lesson of its types from the lesson's row.
+    // Raises CourseError at the step that fails; what came before stays done.
+    // True when the window is to be shown.
+    bool takeLesson(const LessonRow &lesson);
 
     // Handlers. They may raise CourseError; the connections to the controls run
     // them through runHandler. Timer1Timer reports its own failures.

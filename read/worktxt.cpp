@@ -3,9 +3,10 @@
 #include "application.h"
 #include "courseerror.h"
 #include "coursepath.h"
-#include "dispatcher.h"
+#include "lessonwindow.h"
 #include "main.h"
 #include "mediaplayer.h"
+#include "messages.h"
 #include "pagecontrol.h"
 #include "pagedocument.h"
 #include "pagehighlighter.h"
@@ -188,17 +189,52 @@ void TWorkTxtFrm::done(int result)
     FramedForm::done(result);
 }
 
+bool TWorkTxtFrm::takeLesson(const LessonRow &lesson)
+{
+    const bool playback = lesson.type == TLessonType::ltPlayRecording;
+    BaseDir = lesson.BaseDir;
+    LessonType = lesson.code;
+    if (playback) {
+        c->hide();
+        caa->hide();
+    }
+    setWindowTitle(lesson.title());
+    CppWebBrowser1->Navigate(lesson.textFile());
+    CppWebBrowser2->Navigate(lesson.translationFile());
+    if (playback)
+        Marks.loadFromFile(lesson.userMarks());
+    else
+        Marks.loadFromFile(lesson.marksFile());
+    if (playback && Marks.count() == 0) {
+        Platform::current().messages().show(Messages::Kind::Notice, applicationTitle(),
+                                            QStringLiteral("Sound file empty."));
+        return false;
+    }
+    Timer1->stop();
+    CurrentLine = 1;
+    LastHighlighted = 1;
+    PositionMs = 0;
+    LessonWindow::setTrackBarMax(TrackBar1, Marks.count() - 1);
+    MediaPlayer1->FileName = playback ? lesson.tempWav() : lesson.soundFile();
+    MediaPlayer1->Open();
+    setTextPaneWidth((outerWidth() - Image1->width() - Image2->width() - 6) / 2);
+    DocumentReady = 0;
+    TranslationReady = 0;
+    Paused = 0;
+    CyclePlaying = 0;
+    UnitButtonState = 0;
+    m22->setHint(QStringLiteral("Pause"));
+    caa->setHint(QStringLiteral("Begin unit"));
+    LoadUnitButtonPictures(0);
+    TrackBar1->setValue(0);
+    if (playback)
+        TrackBar1->setEnabled(false);
+    return true;
+}
+
 void TWorkTxtFrm::handle(const std::function<void()> &handler)
 {
-    runHandler([&] {
-        try {
-            handler();
-        } catch (const CourseError &e) {
-            if (!messageHook)
-                throw;
-            messageHook(applicationTitle(), e.message());
-        }
-    });
+    runHandler(handler);
 }
 
 // --- Pages ---------------------------------------------------------------
@@ -385,7 +421,7 @@ void TWorkTxtFrm::m33Click()
 
 void TWorkTxtFrm::m44Click()
 {
-    openLessonHelp(BaseDir, LessonType);
+    Platform::current().shell().openLessonHelp(BaseDir, LessonType);
 }
 
 void TWorkTxtFrm::m55Click() { close(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framedform.h"
+#include "lessonrow.h"
 #include "lessontable.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class QTimer;
 // The text and translation window: lesson types "2" (text with translation)
 // and "4" (the learner's last recording played against the same pages). Both
 // panes follow the sound; the loop button repeats a run of sentences.
-// The dispatcher fills the public fields and controls before exec().
+// takeLesson() fills the public fields and controls before exec().
 class TWorkTxtFrm : public FramedForm
 {
     Q_OBJECT
@@ -56,7 +57,7 @@ public:
     int UnitButtonState = 0;
 
     // Course folder (no trailing separator) and the lesson type code of the
-    // open lesson (for its help page). The dispatcher sets both; BaseDir starts
+    // open lesson (for its help page). takeLesson() sets both; BaseDir starts
     // as the current directory.
     QString BaseDir;
     QString LessonType;
@@ -71,9 +72,11 @@ public:
     // read raises CourseError and leaves both images as they were.
     void LoadUnitButtonPictures(int state);
 
-    // Failures of the handlers are shown through here; when the hook is set it
-    // receives them instead of the application's error box.
-    std::function<void(const QString &title, const QString &text)> messageHook;
+    // Prepares the window for a lesson of its types from the lesson's row.
+    // Raises CourseError at the step that fails; what came before stays done.
+    // False when the window is not to be shown: a recording to play back that
+    // passed no marks, after the message "Sound file empty.".
+    bool takeLesson(const LessonRow &lesson);
 
     // Handlers. They may raise CourseError; the connections to the controls run
     // them through runHandler. Timer1Timer stops Timer1 before a failure leaves.

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QHash>
+#include "inigrammar.h"
+
 #include <QString>
 
-// A Windows INI file ("Strings.ini"), read once: Windows-1251, section and key
-// names not case-sensitive, values up to 2047 characters. A missing file has
-// no values; a file above the course file limit raises the error of
+// A Windows INI file ("Strings.ini"), read once: a course text (Windows-1251,
+// ending at a NUL), the INI grammar, values up to 2047 characters. A missing
+// file has no values; a file above the course file limit raises the error of
 // readCourseFile.
 class HintFile
 {
@@ -16,5 +17,5 @@ public:
                        const QString &defaultValue = {}) const;
 
 private:
-    QHash<QString, QHash<QString, QString>> m_sections;   // folded names
+    IniGrammar::Sections m_sections;
 };

@@ -1,5 +1,7 @@
 #include "wavfile.h"
 
+#include "wavheader.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
@@ -68,20 +70,6 @@ void setError(QString *error, const QString &text)
 
 quint16 le16(const char *p) { return qFromLittleEndian<quint16>(p); }
 quint32 le32(const char *p) { return qFromLittleEndian<quint32>(p); }
-
-void put16(QByteArray &out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
 
 double decodeSample(const uchar *p, const WavFormat &f)
 {
@@ -277,21 +265,10 @@ QByteArray readData(const QString &path, const WavInfo &info)
 
 QByteArray makeHeader(const WavFormat &format, quint32 dataSize)
 {
-    QByteArray h;
-    h.reserve(44);
-    h.append("RIFF");
-    put32(h, 36 + dataSize);
-    h.append("WAVEfmt ");
-    put32(h, 16);
-    put16(h, quint16(format.formatTag == WavFormat::Float ? WavFormat::Float : WavFormat::Pcm));
-    put16(h, quint16(format.channels));
-    put32(h, quint32(format.sampleRate));
-    put32(h, quint32(format.byteRate()));
-    put16(h, quint16(format.blockAlign()));
-    put16(h, quint16(format.bitsPerSample));
-    h.append("data");
-    put32(h, dataSize);
-    return h;
+    return WavHeader::make({quint16(format.formatTag == WavFormat::Float ? WavFormat::Float : WavFormat::Pcm),
+                            quint16(format.channels), quint32(format.sampleRate), quint32(format.byteRate()),
+                            quint16(format.blockAlign()), quint16(format.bitsPerSample)},
+                           dataSize);
 }
 
 bool write(const QString &path, const WavFormat &format, const QByteArray &data)

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "inigrammar.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
-// An INI text read the way the Windows profile functions read it: section
-// and key names ignore letter case and the spaces around them, the first
-// section of a name and the first key of a name within it win, a line that
-// starts with ";" is a comment, and a value loses the spaces around it and
-// one pair of enclosing quotes. The text is UTF-8; a missing file holds no
-// values.
+// An INI text read the way the Windows profile functions read it (see
+// IniGrammar). The text is UTF-8; a missing file holds no values.
 class IniFile
 {
 public:
@@ -25,5 +22,5 @@ public:
 private:
     void parse(const QByteArray &text);
 
-    QHash<QString, QHash<QString, QString>> m_sections; // names case-folded
+    IniGrammar::Sections m_sections;
 };

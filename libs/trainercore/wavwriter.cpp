@@ -1,46 +1,18 @@
 #include "wavwriter.h"
 
+#include "wavheader.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <cerrno>
 
 namespace WavWriter {
 
-namespace {
-void put32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-void put16(QByteArray &out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-} // namespace
-
 QByteArray header(quint32 dataSize, quint32 sampleRate, quint16 channels)
 {
-    QByteArray h;
-    h.reserve(44);
-    h.append("RIFF", 4);
-    put32(h, dataSize + 36);
-    h.append("WAVE", 4);
-    h.append("fmt ", 4);
-    put32(h, 16);
-    put16(h, 1);
-    put16(h, channels);
-    put32(h, sampleRate);
-    put32(h, channels * sampleRate * 2);
-    put16(h, static_cast<quint16>(channels * 2));
-    put16(h, 16);
-    h.append("data", 4);
-    put32(h, dataSize);
-    return h;
+    return WavHeader::make({1, channels, sampleRate, channels * sampleRate * 2, static_cast<quint16>(channels * 2), 16},
+                           dataSize);
 }
 
 QString failureReason(int error, const QString &systemText)

@@ -1,21 +1,13 @@
 #include "platform.h"
 
-#include "desktopshell.h"
 #include "qtmediaplayer.h"
+#include "realplatform.h"
 #include "webpagecontrol.h"
 
+PageControl *RealPlatform::createPageControl(QWidget *parent) { return new WebPageControl(parent); }
+MediaPlayer *RealPlatform::createMediaPlayer(QObject *parent) { return new QtMediaPlayer(parent); }
+
 namespace {
-
-class RealPlatform : public Platform
-{
-public:
-    PageControl *createPageControl(QWidget *parent) override { return new WebPageControl(parent); }
-    MediaPlayer *createMediaPlayer(QObject *parent) override { return new QtMediaPlayer(parent); }
-    Shell &shell() override { return m_shell; }
-
-private:
-    DesktopShell m_shell;
-};
 
 std::unique_ptr<Platform> &installed()
 {

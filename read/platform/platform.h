@@ -7,11 +7,12 @@
 
 class PageControl;
 class MediaPlayer;
+class Messages;
 class Shell;
 
-// Where the windows get their page controls, media players and shell from.
-// The program uses the real ones; tests install deterministic ones before the
-// windows are constructed.
+// Where the windows get their page controls, media players, shell and message
+// boxes from. The program uses the real ones; tests install deterministic ones
+// before the windows are constructed.
 class Platform
 {
 public:
@@ -19,6 +20,7 @@ public:
     virtual PageControl *createPageControl(QWidget *parent) = 0;
     virtual MediaPlayer *createMediaPlayer(QObject *parent) = 0;
     virtual Shell &shell() = 0;
+    virtual Messages &messages() = 0;
 
     // The platform in use; the real one unless a test installed another.
     static Platform &current();

@@ -104,20 +104,18 @@ private:
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
     QList<QDialog *> m_shown;
-    QStringList m_errors;     // the application's error box
-    QStringList m_messages;   // plain messages of the dispatcher
+    FakePlatform *m_platform = nullptr;
+    // The application's error box, and the plain messages of the dispatcher.
+    QStringList errors() const { return m_platform->fakeMessages.texts(Messages::Kind::Error); }
+    QStringList messages() const { return m_platform->fakeMessages.texts(Messages::Kind::Notice); }
 };
 
 void TestDispatcher::init()
 {
     m_oldDir = QDir::currentPath();
     m_shown.clear();
-    m_errors.clear();
-    m_messages.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_errors << text; });
     Dispatcher::setShowHook([this](QDialog *w) { m_shown << w; });
-    Dispatcher::setMessageHook([this](const QString &text) { m_messages << text; });
-    FakePlatform::install();
+    m_platform = &FakePlatform::install();
     m_course = new CourseCopy;
     writeCourse();
     openCourseWindows(*m_course);
@@ -167,7 +165,7 @@ void TestDispatcher::start()
 {
     MainFrm->show();
     QVERIFY(MainFrm->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     MainFrm->TreeView1->expandAll();
 }
 
@@ -215,7 +213,7 @@ void TestDispatcher::listeningWindow()
     w->m22->setHint("Run");
 
     launch(row);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>{w});
     QCOMPARE(w->windowTitle(), QString::fromUtf8(r.caption));
     QCOMPARE(w->LessonType, QString::fromUtf8(r.code));
@@ -282,7 +280,7 @@ void TestDispatcher::translationWindow()
     w->setTextPaneWidth(100);
 
     launch(row);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>{w});
     QCOMPARE(w->windowTitle(), QString::fromUtf8(r.caption));
     QCOMPARE(w->LessonType, QString::fromUtf8(r.code));
@@ -341,7 +339,7 @@ void TestDispatcher::testWindow()
     w->Mode.clear();
 
     launch(row);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>{w});
     QCOMPARE(w->windowTitle(), QString::fromUtf8(rows[row].caption));
     QCOMPARE(w->Mode, mode);
@@ -361,7 +359,7 @@ void TestDispatcher::sortWindow()
     w->ExpectedItems2 = QStringList{"old"};
 
     launch(10);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>{w});
     QCOMPARE(w->windowTitle(), QStringLiteral("Sort"));
     QCOMPARE(items(w->ListBox1), (QStringList{"apple", "pear", ""}));
@@ -404,8 +402,8 @@ void TestDispatcher::onlyReset()
     MainFrm->m2->show();
 
     launch(row);
-    QCOMPARE(m_errors, QStringList());
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(errors(), QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>());
     for (MediaPlayer *p : {ViewTxtFrm->MediaPlayer1, ViewTxtFrm->MediaPlayer2, WorkTxtFrm->MediaPlayer1})
         QCOMPARE(log(p), QStringList{"Close"});
@@ -438,7 +436,7 @@ void TestDispatcher::doubleClickRuns()
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>{ViewTxtFrm});
     QCOMPARE(ViewTxtFrm->windowTitle(), QString::fromUtf8(rows[1].caption));
 }
@@ -449,8 +447,8 @@ void TestDispatcher::playbackWithoutMarks()
     m_course->writeBytes("data/umarks.txt", {});
     start();
     launch(4);
-    QCOMPARE(m_messages, QStringList{"Sound file empty."});
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(messages(), QStringList{"Sound file empty."});
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>());
     TWorkTxtFrm *w = WorkTxtFrm;
     QCOMPARE(log(w->MediaPlayer1), QStringList{"Close"});
@@ -510,11 +508,11 @@ void TestDispatcher::failures()
     start();
 
     launch(row);
-    QCOMPARE(m_errors, QStringList{message.contains("%1") ? message.arg(base()) : message});
+    QCOMPARE(errors(), QStringList{message.contains("%1") ? message.arg(base()) : message});
     // Files are named as the file system has them, never with a backslash.
-    QVERIFY(!m_errors.value(0).contains(u'\\'));
+    QVERIFY(!errors().value(0).contains(u'\\'));
     QCOMPARE(m_shown, QList<QDialog *>());
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     // A bad limit starts no countdown.
     QVERIFY(!MultiFrm->Timer1->isActive());
     QVERIFY(!frmSort->Timer1->isActive());
@@ -550,7 +548,7 @@ void TestDispatcher::resetMovesTrackBarsBeforeClosing()
     QCOMPARE(log(view->MediaPlayer1).mid(2),
              (QStringList{"Open " + sound(rows[1].sound), "Seek " + viewMarks[3], "Seek " + viewMarks[0], "Close"}));
     QCOMPARE(view->CurrentLine, 1);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, (QList<QDialog *>{work, view}));
 }
 
@@ -568,7 +566,7 @@ void TestDispatcher::countdownLabelAcrossLaunches()
     launch(7);   // "6", no limit: hidden
     QVERIFY(MultiFrm->Label1->isHidden());
     QVERIFY(!MultiFrm->Timer1->isActive());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void TestDispatcher::timedRecordingLimit_data()
@@ -587,7 +585,7 @@ void TestDispatcher::timedRecordingLimit()
     start();
     ViewTxtFrm->TrackBar1->setMaximum(42);
     launch(9);
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(m_shown, QList<QDialog *>{ViewTxtFrm});
     QCOMPARE(ViewTxtFrm->SecondsLeft, limit.toDouble());
     QCOMPARE(ViewTxtFrm->TrackBar1->maximum(), max);

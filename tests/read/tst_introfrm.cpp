@@ -28,16 +28,15 @@ private:
 
     QTemporaryDir m_dir;
     QString m_oldDir;
-    QStringList m_messages;
+    FakePlatform *m_platform = nullptr;
+    QStringList messages() const { return m_platform->fakeMessages.texts(Messages::Kind::Error); }
 };
 
 void TestIntroFrm::init()
 {
     m_oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    m_messages.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_messages.append(text); });
-    FakePlatform::install();
+    m_platform = &FakePlatform::install();
     IntroFrm = new TIntroFrm;
     QVERIFY(player());
 }
@@ -46,7 +45,6 @@ void TestIntroFrm::cleanup()
 {
     delete IntroFrm;
     IntroFrm = nullptr;
-    setExceptionHook({});
     QDir::setCurrent(m_oldDir);
 }
 
@@ -72,7 +70,7 @@ void TestIntroFrm::closes()
     const QString sound = QDir::currentPath() + QStringLiteral("\\data\\intro.wav");
     QCOMPARE(player()->FileName, sound);
     // A sound that cannot be opened is reported once; the splash stays.
-    QCOMPARE(m_messages.size(), withSound ? 0 : 1);
+    QCOMPARE(messages().size(), withSound ? 0 : 1);
     QCOMPARE(player()->mode(), withSound ? FakeMediaPlayer::Playing : FakeMediaPlayer::NotOpen);
 
     if (byClick) {
@@ -88,7 +86,7 @@ void TestIntroFrm::closes()
     QVERIFY(!IntroFrm->Timer1->isActive());
     const QStringList played{"Open " + sound, "Play", "Stop"};
     QCOMPARE(player()->log, withSound ? played : QStringList());
-    QCOMPARE(m_messages.size(), withSound ? 0 : 1);
+    QCOMPARE(messages().size(), withSound ? 0 : 1);
 }
 
 // Reported as a sound that cannot be opened; the splash still closes by itself.
@@ -96,12 +94,12 @@ void TestIntroFrm::soundThatCannotBeHeard()
 {
     player()->failPlay = true;
     IntroFrm->show();
-    QTRY_COMPARE(m_messages, QStringList{"Cannot open the sound file " + player()->FileName});
+    QTRY_COMPARE(messages(), QStringList{"Cannot open the sound file " + player()->FileName});
     QVERIFY(IntroFrm->Timer1->isActive());
     for (int i = 0; i < 10; ++i)
         IntroFrm->Timer1Timer();
     QVERIFY(!IntroFrm->isVisible());
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(messages().size(), 1);
 }
 
 void TestIntroFrm::timerRunsOnlyWhileShown()

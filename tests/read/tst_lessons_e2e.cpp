@@ -8,6 +8,7 @@
 #include "main.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
+#include "recordingplatform.h"
 #include "viewtxt.h"
 #include "wavfile.h"
 #include "worktxt.h"
@@ -51,17 +52,20 @@ private:
 
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
-    QStringList m_errors;
-    QStringList m_boxes;   // the lesson windows' messages; they live until cleanup()
+    RecordingPlatform *m_platform = nullptr;
+    // The error boxes and plain messages, and the lesson windows' own boxes.
+    QStringList errors() const
+    {
+        const FakeMessages &m = m_platform->fakeMessages;
+        return m.texts(Messages::Kind::Error) + m.texts(Messages::Kind::Notice);
+    }
+    QStringList boxes() const { return m_platform->fakeMessages.titledTexts(Messages::Kind::Box); }
 };
 
 void TestLessonsE2E::init()
 {
     m_oldDir = QDir::currentPath();
-    m_errors.clear();
-    m_boxes.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_errors << text; });
-    Dispatcher::setMessageHook([this](const QString &text) { m_errors << text; });
+    m_platform = &RecordingPlatform::install();
     // The lesson runs beside the test instead of in a modal loop.
     Dispatcher::setShowHook([](QDialog *w) { w->show(); });
     m_course = new CourseCopy;
@@ -114,16 +118,14 @@ void TestLessonsE2E::recordThenPlayBack()
     createCourseWindows();
     MainFrm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
-    QCOMPARE(m_errors, QStringList());
-    ViewTxtFrm->messageHook = [this](const QString &title, const QString &text) { m_boxes << title + '|' + text; };
-    WorkTxtFrm->messageHook = [this](const QString &title, const QString &text) { m_boxes << title + '|' + text; };
+    QCOMPARE(errors(), QStringList());
     const QString base = MainFrm->BaseDir;
 
     // Record along until three sentences have passed.
     launch(recordRow);
     TViewTxtFrm *rec = ViewTxtFrm;
     QVERIFY(rec->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(rec->MediaPlayer1->FileName, base + "\\data\\temp.wav");
     QTRY_COMPARE_WITH_TIMEOUT(rec->DocumentReady, 1, Timeout);
     click(rec->m11);   // Start record
@@ -133,7 +135,7 @@ void TestLessonsE2E::recordThenPlayBack()
     QCOMPARE(rec->RecordingSaved, 1);
     click(rec->m55);   // Exit
     QVERIFY(!rec->isVisible());
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
 
     QString why;
     const auto info = WavFile::readInfo(m_course->file("data/temp.wav"), &why);
@@ -146,7 +148,7 @@ void TestLessonsE2E::recordThenPlayBack()
     launch(playRow);
     TWorkTxtFrm *play = WorkTxtFrm;
     QVERIFY(play->isVisible());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(play->Marks.lines(), marks.mid(0, 3));
     QCOMPARE(play->TrackBar1->maximum(), 2);
     QVERIFY(!play->TrackBar1->isEnabled());
@@ -164,8 +166,8 @@ void TestLessonsE2E::recordThenPlayBack()
     QCOMPARE(translationTrail.seen.mid(0, 3), (QStringList{"t1", "t2", "t3"}));
     click(play->m55);   // Exit
     QVERIFY(!play->isVisible());
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
-    QCOMPARE(m_errors, QStringList());
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
+    QCOMPARE(errors(), QStringList());
 }
 
 QTEST_MAIN(TestLessonsE2E)

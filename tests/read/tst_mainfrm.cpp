@@ -6,6 +6,7 @@
 #include "coursewindows.h"
 #include "coursetext.h"
 #include "fakeplatform.h"
+#include "recordingplatform.h"
 #include "intro.h"
 #include "main.h"
 #include "multi.h"
@@ -87,20 +88,19 @@ private:
     CourseCopy *m_course = nullptr;
     FakePlatform *m_platform = nullptr;
     QString m_oldDir;
-    QStringList m_messages;
-    QStringList m_titles;
+    // The application's error boxes.
+    FakeMessages *m_boxes = nullptr;
+    QStringList messages() const { return m_boxes->texts(Messages::Kind::Error); }
+    QStringList titles() const { return m_boxes->titles(Messages::Kind::Error); }
 };
 
 void TestMainFrm::init()
 {
     m_oldDir = QDir::currentPath();
-    m_messages.clear();
-    m_titles.clear();
-    setExceptionHook([this](const QString &title, const QString &text) {
-        m_titles.append(title);
-        m_messages.append(text);
-    });
     m_platform = &FakePlatform::install();
+    m_boxes = &m_platform->fakeMessages;
+    // Plain messages are real boxes: a test waits for one.
+    m_boxes->showForReal = {Messages::Kind::Notice};
     m_course = new CourseCopy;
     openCourseWindows(*m_course);
 }
@@ -139,7 +139,7 @@ void TestMainFrm::startUp()
 {
     const QStringList wind = m_course->lines(QStringLiteral("wind.mtp"));
     show();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(MainFrm->BaseDir, m_course->baseDir());
     QCOMPARE(MainFrm->BasePath, m_course->baseDir() + "\\");
     QCOMPARE(MainFrm->windowTitle(), wind[0]);
@@ -167,7 +167,7 @@ void TestMainFrm::catalogueShape()
     m_course->writeLines(QStringLiteral("main.mrb"),
                          {"Chapter A", "\tLesson A1", " \tDeep", "\tLesson A2", "", "Chapter B", " Lesson B1"});
     show();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QTreeWidget *tree = MainFrm->TreeView1;
     QCOMPARE(tree->topLevelItemCount(), 3);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Chapter A"));
@@ -203,7 +203,7 @@ void TestMainFrm::withoutHints()
 {
     m_course->remove(QStringLiteral("Strings.ini"));
     show();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     for (int k = 1; k <= 5; ++k)
         QCOMPARE(MainFrm->hotSpot(k)->hint(), QString());
     QCOMPARE(ViewFrm->m11->hint(), QString());   // the designed "Main menu" is replaced too
@@ -274,12 +274,12 @@ void TestMainFrm::failures()
         m_course->setLine(file, line, text);
     }
     show();
-    QCOMPARE(m_messages, QStringList{message.contains("%1") ? message.arg(m_course->baseDir()) : message});
+    QCOMPARE(messages(), QStringList{message.contains("%1") ? message.arg(m_course->baseDir()) : message});
     // Files are named as the file system has them, never with a backslash.
-    QVERIFY(!m_messages.value(0).contains(u'\\'));
+    QVERIFY(!messages().value(0).contains(u'\\'));
     QVERIFY(MainFrm->isVisible());
     const QString title = m_course->lines(QStringLiteral("wind.mtp")).value(0);
-    QCOMPARE(m_titles, QStringList{titled ? title : QCoreApplication::applicationName()});
+    QCOMPARE(titles(), QStringList{titled ? title : QCoreApplication::applicationName()});
     QCOMPARE(MainFrm->windowTitle(), titled ? title : QStringLiteral("MainFrm"));
     QCOMPARE(MainFrm->TreeView1->topLevelItemCount() > 0, catalogue);
     // Icons come after the title.
@@ -290,7 +290,7 @@ void TestMainFrm::badLevelKeepsEntries()
 {
     m_course->writeLines(QStringLiteral("main.mrb"), {"One", "\tTwo", "\t\t\tToo deep", "Three"});
     show();
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Invalid level (3) for item \"Too deep\"")});
+    QCOMPARE(messages(), QStringList{QStringLiteral("Invalid level (3) for item \"Too deep\"")});
     QCOMPARE(MainFrm->TreeView1->topLevelItemCount(), 1);
     QCOMPARE(captions(MainFrm->TreeView1->topLevelItem(0)), QStringList{"Two"});
     QCOMPARE(MainFrm->windowTitle(), QStringLiteral("MainFrm"));
@@ -316,7 +316,7 @@ void TestMainFrm::splashThenIntroductionBeforeMainWindow()
     });
     watcher.start(10);
     show();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(seen, (QStringList{"splash", wind[0], "-", "information", wind[3], "-"}));
     FakeMediaPlayer *player = nullptr;
     for (FakeMediaPlayer *p : m_platform->players)
@@ -391,7 +391,7 @@ void TestMainFrm::doubleClickRunsClickOnce()
     // The row's type code opens nothing for a chapter: only the first press navigated.
     QCOMPARE(pageNavigations().size(), 2);
     QCOMPARE(MainFrm->selectedRow(), 3);
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
 }
 
 void TestMainFrm::clickAfterDoubleClickLaunch_data()
@@ -445,7 +445,7 @@ void TestMainFrm::clickAfterDoubleClickLaunch()
     QCOMPARE(MainFrm->selectedRow(), other);
     QCOMPARE(pageNavigations().size(), before + 1);
     QCOMPARE(pageNavigations().last(), descr(m_course->lines("descr.mtp").at(other)));
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
 }
 
 void TestMainFrm::rightClickSelectsNothing()
@@ -477,7 +477,7 @@ void TestMainFrm::rightClickSelectsNothing()
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(item(2)).center());
     QTest::mouseClick(MainFrm->m22, Qt::LeftButton);
     QCOMPARE(shown, 1);
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
 }
 
 // Clicking a chapter below an open one closes that one, so the chapter moves
@@ -553,7 +553,7 @@ void TestMainFrm::hintKeys()
     QVERIFY(expected.endsWith("(" + section + "/" + key + ")"));
     QVERIFY(expected.size() > section.size() + key.size() + 4);   // the sample's own text is there too
     show();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     const QHash<QString, FramedForm *> windows{
         {"MainFrm", MainFrm},       {"ViewFrm", ViewFrm},       {"frmSort", frmSort},
         {"MultiFrm", MultiFrm},     {"ViewTxtFrm", ViewTxtFrm}, {"WorkTxtFrm", WorkTxtFrm},
@@ -577,10 +577,10 @@ void TestMainFrm::clickOnShortDescriptionTable()
     QStringList descrs = m_course->lines(QStringLiteral("descr.mtp"));
     m_course->writeLines(QStringLiteral("descr.mtp"), descrs.mid(0, 2));
     show();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     click(MainFrm->TreeView1->topLevelItem(1));
-    QCOMPARE(m_messages, QStringList{QStringLiteral("List index out of bounds (3)")});
-    QCOMPARE(m_titles.last(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
+    QCOMPARE(messages(), QStringList{QStringLiteral("List index out of bounds (3)")});
+    QCOMPARE(titles().last(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
     QCOMPARE(pageNavigations().size(), 1);
     QVERIFY(MainFrm->isVisible());
 }
@@ -653,7 +653,7 @@ void TestMainFrm::information()
     QVERIFY(!MainFrm->highlight(button)->isVisible());
     QCOMPARE(fakePage(ViewFrm->Browser)->navigations.last(), descr(wind[first + 1]));
     QCOMPARE(ViewFrm->windowTitle(), wind[first]);
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
 }
 
 void TestMainFrm::exitCloses()
@@ -668,10 +668,11 @@ void TestMainFrm::realPageShowsDescription()
 {
     // The real page engine: the start page arrives with its Russian text intact.
     destroyCourseWindows();
-    Platform::install(nullptr);
+    m_platform = nullptr;
+    m_boxes = &RecordingPlatform::install().fakeMessages;
     createCourseWindows();
     show();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(MainFrm->CppWebBrowser1->Document(), 30000);
     std::optional<QString> markup;
     MainFrm->CppWebBrowser1->Document()->fetchMarkup([&markup](const QString &m) { markup = m; });

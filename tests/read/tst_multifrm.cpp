@@ -93,27 +93,25 @@ private:
     void click(HotSpot *spot) { QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5)); }
 
     TMultiFrm *w = nullptr;
-    QStringList boxes;        // "title|text" of every message box
-    QStringList errors;       // texts of the application's error boxes
+    FakePlatform *m_platform = nullptr;
+    // "title|text" of every message box, and the texts of the application's error boxes.
+    QStringList boxes() const { return m_platform->fakeMessages.titledTexts(Messages::Kind::Box); }
+    QStringList errors() const { return m_platform->fakeMessages.texts(Messages::Kind::Error); }
     QStringList offered;      // names the save dialog offered
     QString answerPath;       // what the save dialog answers (empty: cancel)
 };
 
 void TestMultiFrm::init()
 {
-    FakePlatform::install();
-    boxes.clear();
-    errors.clear();
+    m_platform = &FakePlatform::install();
     offered.clear();
     answerPath.clear();
-    setExceptionHook([this](const QString &, const QString &text) { errors << text; });
     createCourseWindows();
     MainFrm->BaseDir = QStringLiteral("C:\\course");
     MainFrm->BasePath = MainFrm->BaseDir + "\\";
     MainFrm->TreeView1->setCurrentItem(new QTreeWidgetItem(MainFrm->TreeView1, {"Test"}));
     Dispatcher::setShowHook([](QDialog *window) { window->show(); });
     w = MultiFrm;
-    w->messageBox = [this](const QString &title, const QString &text) { boxes << title + "|" + text; };
     w->saveDialog = [this](const QString &name) { offered << name; return answerPath; };
     // The layout step places the buttons; any places will do here.
     w->m11->setGeometry(10, 10, 30, 30);
@@ -127,7 +125,6 @@ void TestMultiFrm::cleanup()
     destroyCourseWindows();
     w = nullptr;
     Dispatcher::setShowHook({});
-    setExceptionHook({});
     Platform::install(nullptr);
 }
 
@@ -201,8 +198,8 @@ void TestMultiFrm::choiceCheck()
     QVERIFY(w->Timer1->isActive());
     click(w->m33);
     QVERIFY(!w->Timer1->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
-    QCOMPARE(boxes[0], errors ? QStringLiteral("Results|Number of errors: %1").arg(errors)
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 1, 20000);
+    QCOMPARE(boxes()[0], errors ? QStringLiteral("Results|Number of errors: %1").arg(errors)
                               : QStringLiteral("Results|All correct"));
     FakeDocument *doc = page()->fakeDocument();
     for (const QString &id : in.byId.keys()) {
@@ -217,10 +214,10 @@ void TestMultiFrm::choiceCheck()
     w->Timer1Timer();
     QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 0 seconds"));
     QVERIFY(!w->Timer1->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
-    QCOMPARE(boxes[1], errors ? QStringLiteral("Results|Number of errors: %1").arg(errors + 1)
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 2, 20000);
+    QCOMPARE(boxes()[1], errors ? QStringLiteral("Results|Number of errors: %1").arg(errors + 1)
                               : QStringLiteral("Results|All correct"));
-    QVERIFY(this->errors.isEmpty());
+    QVERIFY(this->errors().isEmpty());
 }
 
 void TestMultiFrm::missingFeedbackEndsCheck()
@@ -230,21 +227,20 @@ void TestMultiFrm::missingFeedbackEndsCheck()
     doc->classes.remove("f2");
     load(doc);
     click(w->m33);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
-    QVERIFY(errors[0].contains("f2"));
-    QVERIFY(boxes.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, 20000);
+    QVERIFY(errors()[0].contains("f2"));
+    QVERIFY(boxes().isEmpty());
     QVERIFY(!w->Timer1->isActive());
     QCOMPARE(doc->className("f1"), QStringLiteral("instext"));
     QCOMPARE(doc->className("f3"), QStringLiteral("fb"));
 
     // A check before any page has loaded fails the same way.
     TMultiFrm fresh;
-    fresh.messageBox = w->messageBox;
     fresh.Mode = "multi";
     fresh.SecondsLeft = 5;
     fresh.Timer1->start();
     runHandler([&] { fresh.m33Click(); });
-    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors().size(), 2);
     QVERIFY(!fresh.Timer1->isActive());
 }
 
@@ -287,11 +283,11 @@ void TestMultiFrm::brokenOptionEndsCheck()
     load(doc);
     click(w->m33);
     if (failure.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Results|All correct"}, 20000);
-        QCOMPARE(errors, QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList{"Results|All correct"}, 20000);
+        QCOMPARE(errors(), QStringList());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(errors, QStringList{failure}, 20000);
-        QCOMPARE(boxes, QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(errors(), QStringList{failure}, 20000);
+        QCOMPARE(boxes(), QStringList());
     }
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->isVisible());
@@ -306,14 +302,14 @@ void TestMultiFrm::correctedChoiceKeepsMark()
     launch("5", "0");
     load(testPage(makeInputs({"q1|0|T|a", "q2|1|F|a"}, -1)));
     click(w->m33);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
-    QCOMPARE(boxes[0], QStringLiteral("Results|Number of errors: 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 1, 20000);
+    QCOMPARE(boxes()[0], QStringLiteral("Results|Number of errors: 1"));
 
     FakeDocument *doc = page()->fakeDocument();
     doc->inputs = makeInputs({"q1|0|F|a", "q2|1|T|a"}, -1);
     click(w->m33);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
-    QCOMPARE(boxes[1], QStringLiteral("Results|All correct"));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 2, 20000);
+    QCOMPARE(boxes()[1], QStringLiteral("Results|All correct"));
     QCOMPARE(doc->className("f1"), QStringLiteral("instext"));
 }
 
@@ -326,18 +322,18 @@ void TestMultiFrm::countdownRunAndCheck()
     w->Timer1Timer();
     QCOMPARE(w->SecondsLeft, 2);
     QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 2 seconds"));
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 
     click(w->m33);                       // Check pauses the countdown
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 1, 20000);
     QVERIFY(!w->Timer1->isActive());
     click(w->m11);                       // Run resumes it from the seconds left
     QVERIFY(w->Timer1->isActive());
     QCOMPARE(w->SecondsLeft, 2);
 
     // Let the real timer run out.
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
-    QCOMPARE(boxes[1], QStringLiteral("Results|Number of errors: 2"));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 2, 20000);
+    QCOMPARE(boxes()[1], QStringLiteral("Results|Number of errors: 2"));
     QCOMPARE(w->SecondsLeft, 0);
     QVERIFY(!w->Timer1->isActive());
 
@@ -360,7 +356,7 @@ void TestMultiFrm::emptyModeDoesNothing()
     w->Timer1Timer();
     click(w->m33);
     QTest::qWait(50);
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     QVERIFY(offered.isEmpty());
     QVERIFY(!w->Timer1->isActive());
 }
@@ -382,9 +378,9 @@ void TestMultiFrm::closingStopsCountdownAndDropsAnswer()
     w->m33Click();
     w->reject();
     QTest::qWait(100);
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     QVERIFY(offered.isEmpty());
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 void TestMultiFrm::freeTextSave_data()
@@ -431,8 +427,8 @@ void TestMultiFrm::freeTextSave()
     QCOMPARE(offered.size(), 1);
     QCOMPARE(QFile::exists(path), !after.isEmpty());
     QCOMPARE(readAll(path), after);
-    QVERIFY(errors.isEmpty());
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(errors().isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestMultiFrm::freeTextOffersLastName()
@@ -468,8 +464,8 @@ void TestMultiFrm::freeTextUnwritableTarget()
     doc->markup = "<BODY>x</BODY>";
     load(doc);
     click(w->m33);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
-    QCOMPARE(errors[0], "Cannot create file " + answerPath);
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, 20000);
+    QCOMPARE(errors()[0], "Cannot create file " + answerPath);
     QVERIFY(w->isVisible());            // the learner may check again
     QVERIFY(!QFile::exists(answerPath));
 
@@ -525,13 +521,13 @@ void TestMultiFrm::freeTextIntoFolderWithoutNewFiles()
         if (writable)
             QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
         else
-            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, 20000);
     }
     if (writable) {
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(errors(), QStringList());
         QCOMPARE(readAll(path), QByteArray("<BODY>new</BODY>\r\n"));
     } else {
-        QCOMPARE(errors, QStringList{"Cannot create file " + path});
+        QCOMPARE(errors(), QStringList{"Cannot create file " + path});
         QCOMPARE(readAll(path), QByteArray("earlier answer, longer than the new one"));
         QVERIFY(w->isVisible());   // the learner may check again
     }
@@ -597,7 +593,7 @@ void TestMultiFrm::freeTextWithoutTimeLimit()
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
     QCOMPARE(offered.size(), 1);
     QCOMPARE(readAll(answerPath), QByteArray("<BODY>t</BODY>\r\n"));
-    QCOMPARE(errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 }
 
 void TestMultiFrm::freeTextAfterTimeRanOut()

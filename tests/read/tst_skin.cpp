@@ -80,15 +80,14 @@ private:
 
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
-    QStringList m_messages;
+    FakePlatform *m_platform = nullptr;
+    QStringList messages() const { return m_platform->fakeMessages.texts(Messages::Kind::Error); }
 };
 
 void TestSkin::init()
 {
     m_oldDir = QDir::currentPath();
-    m_messages.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_messages.append(text); });
-    FakePlatform::install();
+    m_platform = &FakePlatform::install();
     m_course = new CourseCopy;
     openCourseWindows(*m_course);
 }
@@ -129,7 +128,7 @@ void TestSkin::windowSizes()
     layout[51] = QString::number(line51);
     m_course->writeLines(QStringLiteral("main.dsg"), layout);
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     for (FramedForm *w : framedWindows()) {
         QCOMPARE(w->outerWidth(), line0 + 6);
         QCOMPARE(w->outerHeight(), line1);
@@ -186,7 +185,7 @@ void TestSkin::extremeNumbers()
         layout[i] = QString::number(value);
     m_course->writeLines(QStringLiteral("main.dsg"), layout);
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(MainFrm->windowTitle(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
     const int maxExtent = LayoutNumbers::maxExtent;
     for (FramedForm *w : framedWindows()) {
@@ -311,7 +310,7 @@ void TestSkin::hostileLayoutOpensOnScreen()
     watch.start();
     startUp();
     watch.stop();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(modal.size(), 2);
     QCOMPARE(modal[0].name, QStringLiteral("IntroFrm"));
     QCOMPARE(modal[1].name, QStringLiteral("ViewFrm"));
@@ -341,7 +340,7 @@ void TestSkin::bordersWithoutLayout()
 {
     m_course->remove(QStringLiteral("main.dsg"));
     startUp();
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(messages().size(), 1);
     for (FramedForm *w : framedWindows()) {
         if (w == frmSort)
             continue;
@@ -356,7 +355,7 @@ void TestSkin::panelsAndFrames()
 {
     const QStringList layout = m_course->lines(QStringLiteral("main.dsg"));
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     for (FramedForm *w : framedWindows()) {
         QVERIFY2(!w->Image3->picture().isNull(), qPrintable(w->objectName()));
         QVERIFY(!w->Image4->picture().isNull());
@@ -414,7 +413,7 @@ void TestSkin::unreadLinesIgnored()
     m_course->setLine(QStringLiteral("main.dsg"), 2, QStringLiteral("not a number"));
     m_course->setLine(QStringLiteral("main.dsg"), 5, QString());
     startUp();
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(MainFrm->windowTitle(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
 }
 
@@ -435,7 +434,7 @@ void TestSkin::shortLayoutStopsAfterSplash()
     clickSplash.start(0);
     startUp();
     QVERIFY(splashShown);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("List index out of bounds (59)")});
+    QCOMPARE(messages(), QStringList{QStringLiteral("List index out of bounds (59)")});
     // Every button before the loop button was placed; the title step never ran.
     QCOMPARE(MainFrm->m11->geometry(), rectFromLayout(layout, 10));
     QCOMPARE(ViewTxtFrm->m55->geometry(), rectFromLayout(layout, 52));
@@ -450,7 +449,7 @@ void TestSkin::missingBottomPicture()
     for (FramedForm *w : unskinned)
         designedBottom.append(w->Panel2->height());
     startUp();
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot open file gdata/bot3.jpg")});
+    QCOMPARE(messages(), QStringList{QStringLiteral("Cannot open file gdata/bot3.jpg")});
     QVERIFY(!ViewFrm->Image3->picture().isNull());
     QVERIFY(!ViewFrm->Image4->picture().isNull());
     QCOMPARE(ViewFrm->Panel2->height(), m_course->lines(QStringLiteral("main.dsg")).at(7).toInt());
@@ -490,7 +489,7 @@ void TestSkin::badPicture()
     QFETCH(QString, message);
     m_course->writeBytes(file, bytes);
     startUp();
-    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(messages(), QStringList{message});
     QCOMPARE(MainFrm->windowTitle(), QStringLiteral("MainFrm"));
 }
 

@@ -109,15 +109,14 @@ private:
     void click(HotSpot *spot) { QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5)); }
 
     std::unique_ptr<TfrmSort> w;
-    QStringList boxes;
+    FakePlatform *m_platform = nullptr;
+    QStringList boxes() const { return m_platform->fakeMessages.texts(Messages::Kind::Box); }
 };
 
 void TestSortFrm::init()
 {
-    FakePlatform::install();
-    boxes.clear();
+    m_platform = &FakePlatform::install();
     w = std::make_unique<TfrmSort>();
-    w->messageBox = [this](const QString &, const QString &text) { boxes << text; };
     w->m11->setGeometry(10, 10, 30, 30);
     w->m33->setGeometry(50, 10, 30, 30);
     w->m44->setGeometry(90, 10, 30, 30);
@@ -407,9 +406,9 @@ void TestSortFrm::evaluation()
         QVERIFY(drop(1, to));
     }
     w->Timer1Timer();
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     w->Timer1Timer();
-    QTEST(boxes, "message");
+    QTEST(boxes(), "message");
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->isVisible());
 }
@@ -421,12 +420,12 @@ void TestSortFrm::countdownStopRunAndEnd()
     QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 2 seconds"));
     click(w->m33);                 // Stop: nothing evaluated
     QVERIFY(!w->Timer1->isActive());
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     click(w->m11);                 // Run: on from the seconds left
     QVERIFY(w->Timer1->isActive());
     QCOMPARE(w->SecondsLeft, 2);
 
-    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Вы допустили ошибок: 1"}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList{"Вы допустили ошибок: 1"}, 20000);
     QCOMPARE(w->SecondsLeft, 0);
     QCOMPARE(w->Label1->text(), QStringLiteral("Time countdown: 0 seconds"));
     QVERIFY(!w->Timer1->isActive());
@@ -438,7 +437,7 @@ void TestSortFrm::countdownStopRunAndEnd()
     w->Timer1Timer();
     w->Timer1Timer();
     QCOMPARE(w->SecondsLeft, -2);
-    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes().size(), 1);
     click(w->m11);
     QVERIFY(w->Timer1->isActive());   // still running from the set-up
     click(w->m55);                    // Exit
@@ -451,7 +450,7 @@ void TestSortFrm::closingStopsCountdown()
     setUpLesson({"a", "", "b"}, 1);
     w->close();                    // the title bar's close button
     QVERIFY(!w->Timer1->isActive());
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestSortFrm::helpOpensLessonTypePage()

@@ -7,6 +7,7 @@
 #include "coursefiles.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
+#include "recordingplatform.h"
 #include "viewtxt.h"
 #include "wavbytes.h"
 #include "wavfile.h"
@@ -42,25 +43,23 @@ private:
 
     std::unique_ptr<CourseCopy> course;
     std::unique_ptr<TViewTxtFrm> w;
-    QStringList boxes;
-    QStringList errors;   // the application's error box
+    RecordingPlatform *platform = nullptr;
+    // The window's boxes, and the application's error box.
+    QStringList boxes() const { return platform->fakeMessages.titledTexts(Messages::Kind::Box); }
+    QStringList errors() const { return platform->fakeMessages.texts(Messages::Kind::Error); }
 };
 
 void TestViewTxtE2E::init()
 {
     course = std::make_unique<CourseCopy>();
+    platform = &RecordingPlatform::install();
     w = std::make_unique<TViewTxtFrm>();
-    boxes.clear();
-    w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
     w->saveDialogHook = [](const QString &) { return QString(); };
     w->BaseDir = course->path;
-    errors.clear();
-    setExceptionHook([this](const QString &, const QString &text) { errors << text; });
 }
 
 void TestViewTxtE2E::cleanup()
 {
-    setExceptionHook({});
     w.reset();
     course.reset();
 }
@@ -107,7 +106,7 @@ void TestViewTxtE2E::listenToLesson()
     QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 4 * Timeout);
     QCOMPARE(w->CurrentLine, 1);
     QTRY_COMPARE_WITH_TIMEOUT(watch.seen, (QStringList{"t1", "t2", "t3", "t4", "t5", "t1"}), Timeout);
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
     QVERIFY(w->TrackBar1->isEnabled());
 }
 
@@ -126,7 +125,7 @@ void TestViewTxtE2E::recordAlong()
     QCOMPARE(w->RecordingSaved, 1);
     QTest::mouseClick(w->m55, Qt::LeftButton);   // Exit
     QVERIFY(!w->isVisible());
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
 
     QFile marks(course->file("data/umarks.txt"));
     QVERIFY(marks.open(QIODevice::ReadOnly));
@@ -155,17 +154,17 @@ void TestViewTxtE2E::undecodableLessonSound()
     QTRY_COMPARE_WITH_TIMEOUT(w->DocumentReady, 1, Timeout);
 
     QTest::mouseClick(w->m11, Qt::LeftButton);   // Play
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, Timeout);
-    QVERIFY2(errors[0].startsWith("Cannot open the sound file \"" + CourseMessage::fileName(w->MediaPlayer1->FileName) + "\""),
-             qPrintable(errors[0]));
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+    QVERIFY2(errors()[0].startsWith("Cannot open the sound file \"" + CourseMessage::fileName(w->MediaPlayer1->FileName) + "\""),
+             qPrintable(errors()[0]));
     // The highlight, which follows the sound, has stopped with it.
     QVERIFY(!w->Timer1->isActive());
     QCOMPARE(w->CurrentLine, 1);
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
 
     QTest::mouseClick(w->m11, Qt::LeftButton);   // Play again: reported again
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, Timeout);
-    QCOMPARE(errors[1], errors[0]);
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 2, Timeout);
+    QCOMPARE(errors()[1], errors()[0]);
     QVERIFY(!w->Timer1->isActive());
 }
 

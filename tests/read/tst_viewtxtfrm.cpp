@@ -47,10 +47,11 @@ struct Lesson
     FakePlatform &platform = FakePlatform::install();
     QTemporaryDir dir;
     TViewTxtFrm *w = nullptr;
-    QStringList boxes;            // "title|text"
     QStringList dialogProposals;  // the file each save dialog proposed
     QString dialogAnswer;         // what the learner picks; empty = Cancel
-    QStringList errors;           // the application's error box
+    // "title|text" of the window's boxes; the application's error box.
+    QStringList boxes() const { return platform.fakeMessages.titledTexts(Messages::Kind::Box); }
+    QStringList errors() const { return platform.fakeMessages.texts(Messages::Kind::Error); }
 
     Lesson()
     {
@@ -61,24 +62,22 @@ struct Lesson
         MainFrm->BaseDir = dir.path();
         MainFrm->BasePath = dir.path() + "\\";
         w->BaseDir = dir.path();
-        w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
         w->saveDialogHook = [this](const QString &proposed) {
             dialogProposals << proposed;
             return dialogAnswer;
         };
-        setExceptionHook([this](const QString &, const QString &text) { errors << text; });
         // The window is set up but not run modally; tests drive it.
         Dispatcher::setShowHook([](QDialog *) {});
         MainFrm->TreeView1->setCurrentItem(new QTreeWidgetItem(MainFrm->TreeView1, {"Lesson"}));
     }
     ~Lesson()
     {
+        platform.fakeMessages.whileShown = {};
         // Close without the window's own saving: the hidden window ignores reject.
         w->Timer1->stop();
         w->Timer2->stop();
         destroyCourseWindows();
         Dispatcher::setShowHook({});
-        setExceptionHook({});
     }
 
     FakeMediaPlayer *player1() const { return static_cast<FakeMediaPlayer *>(w->MediaPlayer1); }
@@ -280,7 +279,7 @@ void TestViewTxtFrm::advance()
             QCOMPARE(l.w->TrackBar1->value(), sentence[i] - 1);
     }
     QCOMPARE(l.w->UserMarks, userMarks);
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
     if (userMarks.size() == marks.size()) {
         // The lesson ended in the tick that passed the last mark.
         QVERIFY(!l.w->Timer1->isActive());
@@ -368,7 +367,7 @@ void TestViewTxtFrm::playPauseContinueStop()
     QCOMPARE(l.w->TrackBar1->value(), 0);
     QVERIFY(l.w->TrackBar1->isEnabled());
     QVERIFY(!l.w->Timer1->isActive());
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
 }
 
 void TestViewTxtFrm::continueRestartsSentence_data()
@@ -510,15 +509,14 @@ void TestViewTxtFrm::failingStep()
     Lesson l;
     l.setUp(type, marks);
     l.load(sentences);
-    l.w->messageHook = [&](const QString &title, const QString &text) {
+    l.platform.fakeMessages.whileShown = [&](const FakeMessages::Shown &) {
         timerOffAtBox = !l.w->Timer1->isActive();
-        l.boxes << title + '|' + text;
     };
     l.w->m11Click();
     for (int i = 0; i < 3 && l.w->Timer1->isActive(); ++i)
         l.tick();   // the failing sentence may be the second
-    QCOMPARE(l.boxes, QStringList{"Error!|" + message});
-    QVERIFY(l.boxes[0].size() < 200);
+    QCOMPARE(l.boxes(), QStringList{"Error!|" + message});
+    QVERIFY(l.boxes()[0].size() < 200);
     QVERIFY(timerOffAtBox);
     QVERIFY(!l.w->Timer1->isActive());
     // Further ticks of a stopped timer are not delivered; the lesson stays put.
@@ -545,11 +543,11 @@ void TestViewTxtFrm::soundThatCannotBeHeard()
     FakeMediaPlayer *lessonSound = listening ? l.player1() : l.player2();
     lessonSound->failPlay = true;
     l.w->m11Click();
-    QVERIFY(l.errors.isEmpty());
+    QVERIFY(l.errors().isEmpty());
     QVERIFY(l.w->Timer1->isActive());
-    QTRY_COMPARE(l.errors.size(), 1);
-    QCOMPARE(l.errors[0], "Cannot open the sound file " + lessonSound->FileName);
-    QVERIFY(l.boxes.isEmpty());
+    QTRY_COMPARE(l.errors().size(), 1);
+    QCOMPARE(l.errors()[0], "Cannot open the sound file " + lessonSound->FileName);
+    QVERIFY(l.boxes().isEmpty());
     QCOMPARE(l.w->Timer1->isActive(), !listening);
     if (!listening) {
         QCOMPARE(l.player1()->mode(), FakeMediaPlayer::Recording);
@@ -560,7 +558,7 @@ void TestViewTxtFrm::soundThatCannotBeHeard()
         QCOMPARE(l.w->CurrentLine, 1);
         // Play again: tried again, reported again.
         l.w->m11Click();
-        QTRY_COMPARE(l.errors.size(), 2);
+        QTRY_COMPARE(l.errors().size(), 2);
         QVERIFY(!l.w->Timer1->isActive());
     }
 }
@@ -570,18 +568,18 @@ void TestViewTxtFrm::playBeforePageLoaded()
     Lesson l;
     l.setUp("1", kMarks);
     l.w->m11Click();
-    QCOMPARE(l.boxes.size(), 1);
-    QVERIFY(l.boxes[0].endsWith("|Ошибка инициализации документа."));
+    QCOMPARE(l.boxes().size(), 1);
+    QVERIFY(l.boxes()[0].endsWith("|Ошибка инициализации документа."));
     QCOMPARE(l.player1()->mode(), FakeMediaPlayer::Playing);   // the sound starts anyway
     l.tick();
-    QCOMPARE(l.boxes.size(), 2);
-    QVERIFY(l.boxes[1].startsWith("Error!|"));
+    QCOMPARE(l.boxes().size(), 2);
+    QVERIFY(l.boxes()[1].startsWith("Error!|"));
     QVERIFY(!l.w->Timer1->isActive());
     // Once the page has loaded, Play works without a message.
     l.load(4);
     l.w->m11Click();
     l.tick();
-    QCOMPARE(l.boxes.size(), 2);
+    QCOMPARE(l.boxes().size(), 2);
     QCOMPARE(l.highlighted(), QList<int>{1});
 }
 
@@ -628,7 +626,7 @@ void TestViewTxtFrm::recordAlong()
         QCOMPARE(l.player2()->log.last(), QString("Stop"));
     QCOMPARE(l.highlighted(), QList<int>{1});
     QCOMPARE(l.w->PositionMs, 0);
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
 }
 
 void TestViewTxtFrm::recordAlongPauseAndStop()
@@ -743,7 +741,7 @@ void TestViewTxtFrm::timedRecordingLimitZero()
     QCOMPARE(readAll(chosen), QByteArray("TAKE1"));
     QCOMPARE(l.player1()->log, (QStringList{"Stop", "Save " + l.w->BaseDir + "\\data\\temp.wav", "Stop"}));
     QVERIFY(l.w->Timer1->isActive());
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
 
     // Confirming replaces the chosen file.
     l.dialogAnswer = chosen;
@@ -800,8 +798,8 @@ void TestViewTxtFrm::timedRecordingExtremeLimits()
     QCOMPARE(l.w->TrackBar1->value(), timeUp ? maximum : 0);
     QCOMPARE(l.w->Timer2->isActive(), !timeUp);
     QCOMPARE(l.dialogProposals.size(), timeUp ? 1 : 0);
-    QVERIFY(l.boxes.isEmpty());
-    QVERIFY(l.errors.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
+    QVERIFY(l.errors().isEmpty());
 }
 
 void TestViewTxtFrm::timedRecordingChosenPathAsItIs_data()
@@ -831,7 +829,7 @@ void TestViewTxtFrm::timedRecordingChosenPathAsItIs()
     QCOMPARE(l.dialogProposals.size(), 1);
     QCOMPARE(readAll(l.dialogAnswer), QByteArray("TAKE1"));
     QCOMPARE(readAll(unrelated), folderExists ? QByteArray("UNRELATED") : QByteArray("<missing>"));
-    QCOMPARE(l.errors, QStringList());
+    QCOMPARE(l.errors(), QStringList());
 }
 
 // A copy that fails is reported the way a failed save of the recording is,
@@ -848,7 +846,7 @@ void TestViewTxtFrm::timedRecordingFailedCopyReported()
     l.w->m11Click();
     writeFile(l.temp(), "TAKE1");
     l.w->Timer2Timer();
-    QCOMPARE(l.errors, QStringList{"Cannot save the sound to \"" + target + "\""});
+    QCOMPARE(l.errors(), QStringList{"Cannot save the sound to \"" + target + "\""});
     QCOMPARE(readAll(l.temp()), QByteArray("TAKE1"));
     QCOMPARE(l.w->RecordingSaved, 1);
     QVERIFY(!l.w->Timer2->isActive());
@@ -856,7 +854,7 @@ void TestViewTxtFrm::timedRecordingFailedCopyReported()
     // Stop record offers the dialog again; a good target then gets the copy.
     l.dialogAnswer = l.dir.path() + "/take.wav";
     l.w->m33Click();
-    QCOMPARE(l.errors.size(), 1);
+    QCOMPARE(l.errors().size(), 1);
     QCOMPARE(readAll(l.dialogAnswer), QByteArray("TAKE1"));
 }
 
@@ -893,7 +891,7 @@ void TestViewTxtFrm::timedRecordingIntoFolderWithoutNewFiles()
             QSKIP("cannot make a folder where this user cannot make new files");
         l.w->m33Click();   // Stop record: saved, the dialog, the copy
     }
-    QCOMPARE(l.errors, QStringList());
+    QCOMPARE(l.errors(), QStringList());
     QCOMPARE(readAll(chosen), QByteArray("TAKE1"));
 }
 
@@ -970,7 +968,7 @@ void TestViewTxtFrm::closing()
     QVERIFY(l.player1()->mode() != FakeMediaPlayer::Playing && l.player1()->mode() != FakeMediaPlayer::Recording);
     QVERIFY(l.player2()->mode() != FakeMediaPlayer::Playing);
     QVERIFY(l.dialogProposals.isEmpty());
-    QVERIFY(l.boxes.isEmpty());
+    QVERIFY(l.boxes().isEmpty());
     if (type == "1") {
         QCOMPARE(l.player1()->log, QStringList{"Stop"});
         QVERIFY(!QFile::exists(l.umarks()));
@@ -1012,10 +1010,9 @@ void TestViewTxtFrm::closeWithFailingPlayer()
     l.w->m11Click();
     l.w->UserMarks = QStringList{"1000", "2000"};
     l.w->MediaPlayer1->Close();
-    QStringList reported;
-    setExceptionHook([&](const QString &, const QString &text) { reported << text; });
+    const qsizetype before = l.errors().size();
     QTest::mouseClick(l.w->m55, Qt::LeftButton);
-    setExceptionHook({});
+    const QStringList reported = l.errors().mid(before);
     QCOMPARE(reported, QStringList{"No MCI device open"});
     QVERIFY(!l.w->isVisible());
     QVERIFY(!l.w->Timer1->isActive());

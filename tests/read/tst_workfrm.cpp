@@ -93,7 +93,7 @@ private:
     QString previousDir;
     FakePlatform *platform = nullptr;
     TWorkTxtFrm *w = nullptr;
-    QStringList errors;
+    QStringList errors() const { return platform->fakeMessages.texts(Messages::Kind::Error); }
 };
 
 void tst_WorkFrm::initTestCase()
@@ -114,8 +114,6 @@ void tst_WorkFrm::init()
 {
     platform = &FakePlatform::install();
     w = new TWorkTxtFrm;
-    w->messageHook = [this](const QString &, const QString &message) { errors << message; };
-    errors.clear();
     // The layout normally places the buttons; give the hot spots room to click.
     w->m11->setGeometry(10, 10, 40, 40);
     w->m22->setGeometry(60, 10, 40, 40);
@@ -233,7 +231,7 @@ void tst_WorkFrm::firstLoadHighlightsEachPaneOnce()
     QCOMPARE(transClass(1), "text");
     QCOMPARE(w->Document, text()->Document());
     QCOMPARE(w->TranslationDocument, trans()->Document());
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 void tst_WorkFrm::runFromSentence_data()
@@ -258,7 +256,7 @@ void tst_WorkFrm::runFromSentence()
     player()->log.clear();
 
     click(w->m11);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(player()->log, QStringList({QStringLiteral("Seek %1").arg(seek), "Play"}));
     QCOMPARE(player()->mode(), FakeMediaPlayer::Playing);
     QCOMPARE(w->PositionMs, positionMs);
@@ -283,7 +281,7 @@ void tst_WorkFrm::runFromSentence()
     QCOMPARE(transClass(sentence + 1), "instext");
     QVERIFY(text()->fakeDocument()->log.contains(QStringLiteral("click a%1").arg(sentence + 1)));
     QVERIFY(trans()->fakeDocument()->log.contains(QStringLiteral("click a%1").arg(sentence + 1)));
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 void tst_WorkFrm::endOfLessonReturnsToStart()
@@ -292,7 +290,7 @@ void tst_WorkFrm::endOfLessonReturnsToStart()
     loadPages(3, 3, {2}, {2});
     click(w->m11);
     QVERIFY(tickUntil([this] { return !w->Timer1->isActive(); }));
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 
     QCOMPARE(player()->mode(), FakeMediaPlayer::Stopped);
     QCOMPARE(w->CurrentLine, 1);
@@ -360,7 +358,7 @@ void tst_WorkFrm::loopButtonRefuses()
     const QStringList playerLog = player()->log;
 
     click(w->caa);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(w->UnitButtonState, state);
     QCOMPARE(w->caa->hint(), hint);
     QCOMPARE(w->c->pixmap().toImage(), picture);
@@ -393,7 +391,7 @@ void tst_WorkFrm::loopRepeatsRange()
     player()->log.clear();
 
     click(w->caa);   // Play cycle
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(w->CyclePlaying, 1);
     QCOMPARE(w->UnitButtonState, 0);
     QCOMPARE(w->caa->hint(), "Begin unit");
@@ -418,7 +416,7 @@ void tst_WorkFrm::loopRepeatsRange()
     QCOMPARE(w->CurrentLine, 2);
     QCOMPARE(player()->log.count("Pause"), 3);
     QVERIFY(furthest < 6000);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(player()->mode(), FakeMediaPlayer::Playing);
     // The thumb went on growing one position per advance and stays at its maximum.
     QCOMPARE(w->TrackBar1->value(), 9);
@@ -454,7 +452,7 @@ void tst_WorkFrm::loopFromSecondSentenceStartsAtFirstMark()
     player()->log.clear();
     QVERIFY(tickUntil([this] { return player()->log.contains("Seek 1000"); }));
     QCOMPARE(player()->log, QStringList({"Pause", "Seek 1000", "Play"}));
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 void tst_WorkFrm::stopInLoopClearsRange()
@@ -468,7 +466,7 @@ void tst_WorkFrm::stopInLoopClearsRange()
     QCOMPARE(textClass(4), "cycle");
 
     click(w->m33);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(player()->mode(), FakeMediaPlayer::Stopped);
     QVERIFY(!w->Timer1->isActive());
     QCOMPARE(w->CyclePlaying, 0);
@@ -492,7 +490,7 @@ void tst_WorkFrm::pauseBeforePlay()
     loadPages(5, 5);
     QVERIFY(!w->TrackBar1->isEnabled());
     click(w->m22);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(w->Paused, 1);
     QCOMPARE(w->m22->hint(), QString::fromUtf8("\xD0\xA1ontinue"));
     QVERIFY(w->TrackBar1->isEnabled());
@@ -521,7 +519,7 @@ void tst_WorkFrm::playCycleWhilePaused()
     jumpTo(6);
     click(w->caa);           // End unit on 6
     click(w->caa);           // Play cycle
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(w->CyclePlaying, 1);
     QCOMPARE(w->Paused, 1);
     QCOMPARE(w->m22->hint(), QStringLiteral("\u0421ontinue"));
@@ -557,7 +555,7 @@ void tst_WorkFrm::pauseInLoopJumpBeyondRangeRestarts()
     tick();
     QCOMPARE(w->CurrentLine, 2);
     QCOMPARE(player()->log, QStringList({"Pause", "Seek 2000", "Play"}));
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 void tst_WorkFrm::stopWhilePausedJumpsToStart()
@@ -577,7 +575,7 @@ void tst_WorkFrm::stopWhilePausedJumpsToStart()
     player()->log.clear();
 
     click(w->m33);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
     QCOMPARE(w->CurrentLine, 1);
     QCOMPARE(w->LastHighlighted, 1);
     QCOMPARE(w->PositionMs, 1000);   // the jump's rule: the end of sentence 1
@@ -615,13 +613,13 @@ void tst_WorkFrm::failingStepReportsOnce()
     prepareLesson(marks);
     loadPages(6, translationSentences);
     click(w->m11);
-    QVERIFY(tickUntil([this] { return !errors.isEmpty(); }, 40));
-    QVERIFY2(errors.first().contains(message), qPrintable(errors.first()));
+    QVERIFY(tickUntil([this] { return !errors().isEmpty(); }, 40));
+    QVERIFY2(errors().first().contains(message), qPrintable(errors().first()));
     QVERIFY(!w->Timer1->isActive());
     QCOMPARE(player()->mode(), FakeMediaPlayer::Playing);   // the sound plays on
     for (int i = 0; i < 10; ++i)
         tick();
-    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors().size(), 1);
 }
 
 // A lesson sound the player cannot play is reported once for the Play, as a
@@ -632,12 +630,12 @@ void tst_WorkFrm::soundThatCannotBeHeard()
     loadPages(6, 6);
     player()->failPlay = true;
     click(w->m11);
-    QVERIFY(errors.isEmpty());
-    QTRY_COMPARE(errors, QStringList{"Cannot open the sound file " + player()->FileName});
+    QVERIFY(errors().isEmpty());
+    QTRY_COMPARE(errors(), QStringList{"Cannot open the sound file " + player()->FileName});
     QVERIFY(!w->Timer1->isActive());
     QCOMPARE(w->CurrentLine, 1);
     click(w->m11);   // tried again, reported again
-    QTRY_COMPARE(errors.size(), 2);
+    QTRY_COMPARE(errors().size(), 2);
     QVERIFY(!w->Timer1->isActive());
 }
 
@@ -650,7 +648,7 @@ void tst_WorkFrm::missingLoopPictureChangesNothing()
     const QStringList log = text()->fakeDocument()->log;
     click(w->caa);
     QVERIFY(QFile::rename("gdata/c1a.bak", "gdata/c1a.jpg"));
-    QCOMPARE(errors, QStringList({"Cannot open file gdata/c1a.jpg"}));
+    QCOMPARE(errors(), QStringList({"Cannot open file gdata/c1a.jpg"}));
     QCOMPARE(w->UnitButtonState, 0);
     QCOMPARE(w->caa->hint(), "Begin unit");
     QCOMPARE(text()->fakeDocument()->log, log);
@@ -679,7 +677,7 @@ void tst_WorkFrm::trackBarEvents()
     QCOMPARE(w->TrackBar1->value(), 4);
     QCOMPARE(textClass(5), "instext");
     QCOMPARE(textClass(4), "text");
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 
     // While playing, a change only takes the documents.
     w->TrackBar1->setValue(0);
@@ -725,7 +723,7 @@ void tst_WorkFrm::playRecordingLesson()
     else
         QVERIFY(tickUntil([this] { return !w->Timer1->isActive(); }));
     QVERIFY(w->TrackBar1->isEnabled());
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 void tst_WorkFrm::hoverHighlights()
@@ -791,7 +789,7 @@ void tst_WorkFrm::closingStopsLoop()
     w->close();
     QVERIFY(!w->Timer1->isActive());
     QCOMPARE(player()->mode(), FakeMediaPlayer::Stopped);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 }
 
 QTEST_MAIN(tst_WorkFrm)

@@ -4,6 +4,7 @@
 #include "lessontable.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
+#include "recordingplatform.h"
 #include "worktxt.h"
 
 #include <QDir>
@@ -56,9 +57,8 @@ void tst_WorkTxtE2E::playTextWithTranslation()
             row = i;
     QVERIFY2(row >= 0, "the sample course has no text-with-translation lesson");
 
-    QStringList errors;
+    RecordingPlatform &platform = RecordingPlatform::install();
     TWorkTxtFrm w;
-    w.messageHook = [&errors](const QString &, const QString &text) { errors << text; };
     w.m11->setGeometry(10, 10, 40, 40);
     w.m33->setGeometry(110, 10, 40, 40);
 
@@ -101,6 +101,7 @@ void tst_WorkTxtE2E::playTextWithTranslation()
     QCOMPARE(w.CurrentLine, 1);
     QTRY_COMPARE_WITH_TIMEOUT(textTrail.now, QStringLiteral("t1"), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(translationTrail.now, QStringLiteral("t1"), Timeout);
+    const QStringList errors = platform.fakeMessages.texts(Messages::Kind::Error);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     w.close();
 }

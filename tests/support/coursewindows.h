@@ -21,8 +21,6 @@ inline void closeCourseWindows(const QString &oldDir)
 {
     destroyCourseWindows();
     QDir::setCurrent(oldDir);
-    setExceptionHook({});
     Dispatcher::setShowHook({});
-    Dispatcher::setMessageHook({});
     resetApplicationTitle();
 }

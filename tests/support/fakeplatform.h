@@ -1,15 +1,17 @@
 #pragma once
 
 #include "fakemediaplayer.h"
+#include "fakemessages.h"
 #include "fakepagecontrol.h"
 #include "fakeshell.h"
+#include "installplatform.h"
 #include "platform.h"
 
 #include <QList>
 #include <QPointer>
 
 // The deterministic platform: in-memory pages, players on a test clock, a shell
-// that only records. Install with FakePlatform::install() before the windows
+// and message boxes that only record. Install with FakePlatform::install() before the windows
 // are constructed; the created controls and players stay reachable.
 class FakePlatform : public Platform
 {
@@ -27,17 +29,13 @@ public:
         return p;
     }
     Shell &shell() override { return fakeShell; }
+    Messages &messages() override { return fakeMessages; }
 
     // Installs a new fake platform and returns it (owned by Platform).
-    static FakePlatform &install()
-    {
-        auto p = std::make_unique<FakePlatform>();
-        FakePlatform &ref = *p;
-        Platform::install(std::move(p));
-        return ref;
-    }
+    static FakePlatform &install() { return installPlatform<FakePlatform>(); }
 
     QList<QPointer<FakePageControl>> pages;
     QList<QPointer<FakeMediaPlayer>> players;
     FakeShell fakeShell;
+    FakeMessages fakeMessages;
 };
