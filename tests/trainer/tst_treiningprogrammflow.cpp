@@ -144,6 +144,24 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
+// Bytes of the recording in progress after the last block the window took;
+// blocks that come after the window has gone are ignored.
+class RecordedBytes : public QObject
+{
+public:
+    explicit RecordedBytes(TreiningProgramm *w) : m_window(w)
+    {
+        connect(w, &TreiningProgramm::signalSetNewAudioLevel, this, [this] {
+            if (m_window && m_window->recording)
+                taken = m_window->recordBuffer.size();
+        });
+    }
+    qint64 taken = 0;
+
+private:
+    QPointer<TreiningProgramm> m_window;
+};
+
 // True once a capture starts on the default input: this process's audio has
 // found the sound server (again) and its microphone.
 bool captureStarts()
@@ -1125,13 +1143,7 @@ void tst_TreiningProgrammFlow::closeTwoSecondsIntoAnswer()
     QVERIFY(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    qint64 taken = 0;
-    QObject scope;
-    const QPointer<TreiningProgramm> window = w.get();
-    connect(w.get(), &TreiningProgramm::signalSetNewAudioLevel, &scope, [&taken, window] {
-        if (window && window->recording)
-            taken = window->recordBuffer.size();
-    });
+    RecordedBytes recorded(w.get());
     press(w->ui->pbToPage3);
     press(w->ui->pbStartTest);
     press(w->ui->pbTask1Ready);
@@ -1142,7 +1154,7 @@ void tst_TreiningProgrammFlow::closeTwoSecondsIntoAnswer()
     Wav wav;
     QString why;
     QVERIFY2(readWav(w->resultsFolder + "Task1.wav", wav, why), qPrintable(why));
-    QCOMPARE(wav.data.size(), taken);
+    QCOMPARE(wav.data.size(), recorded.taken);
     QVERIFY(wav.data.size() >= 2 * 176400);
     const QString problem = toneProblem(wav.data);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -1193,13 +1205,7 @@ void tst_TreiningProgrammFlow::soundServerStops()
     QVERIFY(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    qint64 taken = 0;
-    QObject scope;
-    const QPointer<TreiningProgramm> window = w.get();
-    connect(w.get(), &TreiningProgramm::signalSetNewAudioLevel, &scope, [&taken, window] {
-        if (window && window->recording)
-            taken = window->recordBuffer.size();
-    });
+    RecordedBytes recorded(w.get());
     const QString folder = w->resultsFolder;
     Wav wav;
     QString why;
@@ -1241,7 +1247,7 @@ void tst_TreiningProgrammFlow::soundServerStops()
         else
             press(when == ServerStops::InCheck ? w->ui->pbStopSoundTest : w->ui->pbTask1Ready2);
         QVERIFY2(readWav(folder + file, wav, why), qPrintable(why));
-        QCOMPARE(wav.data.size(), taken);
+        QCOMPARE(wav.data.size(), recorded.taken);
         QVERIFY(wav.data.size() >= 88200);
         const QString problem = toneProblem(wav.data);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -1254,7 +1260,7 @@ void tst_TreiningProgrammFlow::soundServerStops()
 
     // The server is back: the next recording opens the default input afresh.
     QVERIFY(server.restore());
-    taken = 0;
+    recorded.taken = 0;
     QString file = "Test.wav";
     if (when == ServerStops::InCheck) {
         press(w->ui->pbStartSoundTest);
@@ -1270,7 +1276,7 @@ void tst_TreiningProgrammFlow::soundServerStops()
         file = "Task2_1.wav";
     }
     QVERIFY2(readWav(folder + file, wav, why), qPrintable(why));
-    QCOMPARE(wav.data.size(), taken);
+    QCOMPARE(wav.data.size(), recorded.taken);
     const QString problem = toneProblem(wav.data);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // Told on the page where it happened, and in no box.
