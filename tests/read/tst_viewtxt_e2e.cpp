@@ -3,6 +3,7 @@
 
 #include "coursecopy.h"
 #include "coursefiles.h"
+#include "coursescheme.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
 #include "viewtxt.h"
@@ -49,6 +50,8 @@ void TestViewTxtE2E::init()
     w->messageHook = [this](const QString &title, const QString &text) { boxes << title + '|' + text; };
     w->saveDialogHook = [](const QString &) { return QString(); };
     w->BaseDir = course->path;
+    // The main window makes the course folder the one its pages may read.
+    CourseScheme::setCourseRoot(course->path);
 }
 
 void TestViewTxtE2E::cleanup()
