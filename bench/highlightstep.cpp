@@ -7,6 +7,7 @@
 //        QT_QPA_PLATFORM=offscreen)
 
 #include "benchutil.h"
+#include "coursescheme.h"
 #include "pagecontrol.h"
 #include "pagehighlighter.h"
 #include "realplatform.h"
@@ -195,6 +196,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    // The pages' course folder: the only one they are served from.
+    CourseScheme::setCourseRoot(dir.path());
 
     Lesson small(50), large(5000);
     const QString smallPage = writePage(dir.path(), small.sentences);

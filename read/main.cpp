@@ -3,6 +3,7 @@
 #include "application.h"
 #include "catalogue.h"
 #include "courseerror.h"
+#include "coursescheme.h"
 #include "hintfile.h"
 #include "intro.h"
 #include "multi.h"
@@ -104,6 +105,8 @@ TMainFrm::TMainFrm(QWidget *parent) : FramedForm(parent)
     onClick(m5, &TMainFrm::m5Click);
 
     BaseDir = QDir::currentPath();
+    // Course pages may read the files of this course and nothing else.
+    CourseScheme::setCourseRoot(BaseDir);
 }
 
 TMainFrm::~TMainFrm() = default;

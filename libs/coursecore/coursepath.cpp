@@ -70,4 +70,24 @@ QString resolveForWriting(const QString &windowsPath)
     return folder + p.mid(slash + 1);
 }
 
+QString resolveInside(const QString &root, const QString &windowsPath)
+{
+    const QString base = QFileInfo(root).canonicalFilePath();
+    if (base.isEmpty() || windowsPath.isEmpty())
+        return {};
+    QString p = windowsPath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!p.startsWith(QLatin1Char('/')))
+        p = base + QLatin1Char('/') + p;
+    // The canonical form is what the file system will open: links and ".."
+    // are followed there, so that is what has to lie inside.
+    const QString found = QFileInfo(resolve(p)).canonicalFilePath();
+    if (found.isEmpty())
+        return {};
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (found != base && !found.startsWith(prefix))
+        return {};
+    return found;
+}
+
 } // namespace CoursePath

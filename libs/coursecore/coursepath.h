@@ -15,4 +15,11 @@ QString resolve(const QString &windowsPath);
 // own file beside a chosen name) is never written over by mistake. Once the
 // file exists, resolve() finds it by its exact name.
 QString resolveForWriting(const QString &windowsPath);
+
+// The entry a path names when it lies inside the folder `root`, the root
+// itself included, as a canonical path: resolved as above, then with every
+// ".." and symbolic link followed. Empty when the entry does not exist or lies
+// outside. A relative path is taken below the root. Course pages may read only
+// what this finds.
+QString resolveInside(const QString &root, const QString &windowsPath);
 }

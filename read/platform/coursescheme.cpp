@@ -2,11 +2,17 @@
 
 #include "coursepath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -16,6 +22,24 @@ namespace {
 const char *const kHost = "local";
 // How far into a page to look for its own charset declaration.
 constexpr qint64 kCharsetScan = 8192;
+
+QString &rootStore()
+{
+    static QString root;
+    return root;
+}
+
+// Sees every request the profile's pages and workers make, sockets included,
+// before it leaves; lets through only the course's own.
+class CourseRequestFilter : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        info.block(info.requestUrl().scheme().toLatin1() != CourseScheme::name());
+    }
+};
 } // namespace
 
 namespace CourseScheme {
@@ -28,16 +52,53 @@ void registerScheme()
     if (done)
         return;
     done = true;
+    if (rootStore().isNull())
+        rootStore() = QDir::currentPath();
     QWebEngineUrlScheme scheme(name());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    // No flags: pages of a local scheme may load its files only with local
+    // access, and that would open file: to them too. The request filter keeps
+    // everything else away instead.
+    scheme.setFlags({});
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+void setCourseRoot(const QString &folder) { rootStore() = folder; }
+
+QString courseRoot() { return rootStore().isNull() ? QDir::currentPath() : rootStore(); }
+
 void installHandler(QWebEngineProfile *profile)
 {
-    if (!profile->urlSchemeHandler(name()))
-        profile->installUrlSchemeHandler(name(), new CourseSchemeHandler(profile));
+    if (profile->urlSchemeHandler(name()))
+        return;
+    profile->installUrlSchemeHandler(name(), new CourseSchemeHandler(profile));
+    profile->setUrlRequestInterceptor(new CourseRequestFilter(profile));
+    // Peer connections talk to their ICE servers past every request filter,
+    // so no page or frame gets them; nor a new window, whose fresh script
+    // world would have them again.
+    QWebEngineScript noPeers;
+    noPeers.setName(QStringLiteral("course-no-peer-connections"));
+    noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noPeers.setWorldId(QWebEngineScript::MainWorld);
+    noPeers.setRunsOnSubFrames(true);
+    noPeers.setSourceCode(QStringLiteral(
+        "for (const n of ['RTCPeerConnection', 'webkitRTCPeerConnection', 'WebTransport'])"
+        " { try { delete window[n]; } catch (e) {} }"
+        "window.open = function () { return null; };"));
+    profile->scripts()->insert(noPeers);
+    QWebEngineSettings *settings = profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+}
+
+bool mayNavigate(const QUrl &url)
+{
+    if (url.scheme().toLatin1() == name())
+        return true;
+    // What a frame holds before and without a source of its own.
+    return url.scheme() == QLatin1String("about")
+        && (url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc"));
 }
 
 QUrl urlFor(const QString &coursePath)
@@ -56,7 +117,8 @@ QString localPath(const QUrl &url)
 {
     if (url.scheme().toLatin1() != name())
         return {};
-    return CoursePath::resolve(url.path(QUrl::FullyDecoded));
+    const QString path = CoursePath::resolveInside(courseRoot(), url.path(QUrl::FullyDecoded));
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 QByteArray contentType(const QString &fileName, const QByteArray &head)
@@ -98,8 +160,9 @@ void CourseSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
     const QString path = CourseScheme::localPath(job->requestUrl());
-    // Files only: the engine shows its own error page for anything else.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    // Files of the course only: the engine shows its own error page for
+    // anything else.
+    if (path.isEmpty()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }

@@ -11,6 +11,11 @@ class QWebEngineProfile;
 // and the engine's guess goes wrong on them; serving the files ourselves lets
 // us say what they are. Every requested path, links inside pages included, is
 // resolved like a Windows path (separators, letter case).
+//
+// A course is downloaded by the learner, so its pages are outside input: the
+// scheme serves only files inside the course folder, and a profile set up
+// here refuses every other request, whatever its kind (file:, the network,
+// frames made from data).
 namespace CourseScheme {
 
 // The scheme's name ("course").
@@ -22,14 +27,24 @@ QByteArray name();
 // Calling it again does nothing.
 void registerScheme();
 
-// Makes the profile serve the scheme (once per profile).
+// The folder whose files the scheme serves: the current directory when the
+// scheme was registered (the program's start), until set. Kept as given.
+void setCourseRoot(const QString &folder);
+QString courseRoot();
+
+// Makes the profile serve the scheme and refuse every other request (once per
+// profile).
 void installHandler(QWebEngineProfile *profile);
+
+// Whether a page may go to `url` at all: course pages, and the empty pages a
+// frame starts with.
+bool mayNavigate(const QUrl &url);
 
 // The URL under which the engine asks for a course path (Windows form or local).
 QUrl urlFor(const QString &coursePath);
 
-// The local path a URL of the scheme stands for (resolved); empty when the URL
-// is not one of ours.
+// The file a URL of the scheme stands for (resolved, canonical); empty when
+// the URL is not one of ours or names nothing inside the course folder.
 QString localPath(const QUrl &url);
 
 // The content type to declare for a file whose name and first bytes are given:

@@ -17,6 +17,20 @@ namespace {
 // here covers the reader and every test that links the page control.
 const bool schemeRegistered = (CourseScheme::registerScheme(), true);
 
+// Goes nowhere but to course pages: links, forms, scripts and frames alike.
+// New windows are never made (the page's default).
+class CoursePage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        return CourseScheme::mayNavigate(url);
+    }
+};
+
 // Our scripts run in a world of their own: they see the page's elements but
 // none of the page's script variables, and the page cannot see theirs.
 constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld;
@@ -204,6 +218,7 @@ WebPageControl::WebPageControl(QWidget *parentWidget)
       m_document(new WebPageDocument(this))
 {
     Q_UNUSED(schemeRegistered);
+    m_view->setPage(new CoursePage(m_view));
     CourseScheme::installHandler(m_view->page()->profile());
     connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this] { pageLoaded(); });
 }

@@ -5,6 +5,7 @@
 #include "courseerror.h"
 #include "coursecopy.h"
 #include "coursefiles.h"
+#include "coursescheme.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
 #include "recordingplatform.h"
@@ -56,6 +57,8 @@ void TestViewTxtE2E::init()
     w = std::make_unique<TViewTxtFrm>();
     w->saveDialogHook = [](const QString &) { return QString(); };
     w->BaseDir = course->path;
+    // The main window makes the course folder the one its pages may read.
+    CourseScheme::setCourseRoot(course->path);
 }
 
 void TestViewTxtE2E::cleanup()

@@ -1,4 +1,5 @@
 #include "courseerror.h"
+#include "coursescheme.h"
 #include "webpagecontrol.h"
 
 #include <QImage>
@@ -40,6 +41,8 @@ private slots:
     void linksAndImagesResolveIgnoringCase();
     void missingPageGivesADocumentWithoutElements();
     void answersNeverReachADestroyedControl();
+    void urlsStayInsideTheCourse_data();
+    void urlsStayInsideTheCourse();
 
 private:
     void load(const QString &windowsPath);
@@ -112,6 +115,11 @@ void TestWebPageControl::initTestCase()
     image.fill(Qt::red);
     QVERIFY(image.save(text + "Img/pic.png"));
     m_lesson = m_dir.path() + "/course\\DATA\\text\\LESSON.HTM";
+    // Beside the course: a file its pages must not read, and a link to it.
+    writeAnsi(m_dir.path() + "/secret.htm", QStringLiteral("<html><body>secret</body></html>"));
+    QVERIFY(QFile::link(m_dir.path() + "/secret.htm", text + "Link.htm"));
+    // What the main window does at start.
+    CourseScheme::setCourseRoot(m_dir.path() + "/Course");
 }
 
 void TestWebPageControl::init()
@@ -358,6 +366,38 @@ void TestWebPageControl::answersNeverReachADestroyedControl()
     m_window->layout()->addWidget(m_control->widget());
     load(m_lesson);
     QCOMPARE(*called, 0);
+}
+
+// The scheme serves a URL's file only when it lies inside the course folder
+// once the URL is decoded and its path resolved.
+void TestWebPageControl::urlsStayInsideTheCourse_data()
+{
+    QTest::addColumn<QString>("url");       // %C stands for the course folder
+    QTest::addColumn<QString>("file");      // below the course folder; empty: refused
+    QTest::newRow("page") << "course://local%C/Data/Text/Lesson.htm" << "Data/Text/Lesson.htm";
+    QTest::newRow("other letter case") << "course://local%C/data/TEXT/lesson.HTM" << "Data/Text/Lesson.htm";
+    QTest::newRow("encoded name") << "course://local%C/Data/Text/%4Cesson.htm" << "Data/Text/Lesson.htm";
+    QTest::newRow("dot dot inside") << "course://local%C/Data/Text/Img/../Lesson.htm" << "Data/Text/Lesson.htm";
+    QTest::newRow("encoded backslashes inside") << "course://local%C/Data%5CText%5CLesson.htm" << "Data/Text/Lesson.htm";
+    QTest::newRow("dot dot out") << "course://local%C/Data/Text/../../../secret.htm" << "";
+    QTest::newRow("encoded dot dot") << "course://local%C/Data/Text/%2e%2e/%2E%2E/%2e%2e/secret.htm" << "";
+    QTest::newRow("encoded slashes") << "course://local%C/Data/Text/..%2f..%2f..%2fsecret.htm" << "";
+    QTest::newRow("encoded backslashes") << "course://local%C/Data/Text/..%5c..%5c..%5csecret.htm" << "";
+    QTest::newRow("doubly encoded dot dot") << "course://local%C/Data/Text/%252e%252e/%252e%252e/%252e%252e/secret.htm" << "";
+    QTest::newRow("absolute path outside") << "course://local/etc/passwd" << "";
+    QTest::newRow("link out of the course") << "course://local%C/Data/Text/Link.htm" << "";
+    QTest::newRow("the course folder") << "course://local%C" << "";
+    QTest::newRow("file: URL") << "file://%C/Data/Text/Lesson.htm" << "";
+    QTest::newRow("http URL") << "http://local%C/Data/Text/Lesson.htm" << "";
+}
+
+void TestWebPageControl::urlsStayInsideTheCourse()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, file);
+    const QString course = QFileInfo(m_dir.path() + "/Course").canonicalFilePath();
+    const QString path = CourseScheme::localPath(QUrl(url.replace("%C", course)));
+    QCOMPARE(path, file.isEmpty() ? QString() : course + '/' + file);
 }
 
 QTEST_MAIN(TestWebPageControl)

@@ -1,6 +1,7 @@
 // The text and translation window with the real page engine and the real media
 // player on the test sound server, playing a text-with-translation lesson of
 // the sample course.
+#include "coursescheme.h"
 #include "lessontable.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
@@ -62,7 +63,8 @@ void tst_WorkTxtE2E::playTextWithTranslation()
     w.m11->setGeometry(10, 10, 40, 40);
     w.m33->setGeometry(110, 10, 40, 40);
 
-    // What the dispatcher does for a type "2" lesson.
+    // What the main window and the dispatcher do for a type "2" lesson.
+    CourseScheme::setCourseRoot(base);
     w.BaseDir = base;
     w.LessonType = QStringLiteral("2");
     w.CppWebBrowser1->Navigate(base + "\\data\\text\\" + texts.line(row));
