@@ -8,6 +8,7 @@
 #include "coursewindows.h"
 #include "main.h"
 #include "pagecontrol.h"
+#include "recordingplatform.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -265,14 +266,13 @@ private Q_SLOTS:
 private:
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
-    QStringList m_errors;
+    RecordingPlatform *m_platform = nullptr;
 };
 
 void TestPageSafety::init()
 {
     m_oldDir = QDir::currentPath();
-    m_errors.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_errors << text; });
+    m_platform = &RecordingPlatform::install();
     m_course = new CourseCopy;
 }
 
@@ -370,7 +370,7 @@ void TestPageSafety::pageGetsNothingFromOutsideItsCourse()
             qWarning().noquote() << "leak:" << leak;
     }
     QVERIFY2(leaks.isEmpty(), qPrintable(QStringLiteral("%1 ways out, the first: %2").arg(leaks.size()).arg(leaks.value(0))));
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_platform->fakeMessages.texts(Messages::Kind::Error), QStringList());
 }
 
 QTEST_MAIN(TestPageSafety)
