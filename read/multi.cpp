@@ -55,6 +55,7 @@ TMultiFrm::TMultiFrm(QWidget *parent) : FramedForm(parent)
     connect(CppWebBrowser1, &PageControl::DocumentComplete, this, [this] {
         ++m_generation;
         m_checkPending = false;
+        closeBusyNote();
     });
 
     createButtons(Panel2, 5);
@@ -79,6 +80,7 @@ void TMultiFrm::setVisible(bool visible)
         Timer1->stop();
         ++m_generation;
         m_checkPending = false;
+        closeBusyNote();
     } else if (!isVisible() && MainFrm && MainFrm != parentWidget() && MainFrm->isVisible()) {
         // Opens centred on the main window.
         move(MainFrm->frameGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -154,9 +156,13 @@ void TMultiFrm::check(bool timeOut)
         return;
     // The seconds left are below zero only on a page without a time limit (a
     // limit of 0 or below starts no countdown): it can be saved at any time.
-    // The learner's answers live in the page; one request at a time.
-    if (m_checkPending)
+    // The learner's answers live in the page; one request at a time. A page
+    // busy with a large paste answers only when it is done: the check then
+    // goes on by itself, and a press meanwhile is told so.
+    if (m_checkPending) {
+        showBusyNote();
         return;
+    }
     PageDocument &doc = document();
     m_checkPending = true;
     const quint64 generation = m_generation;
@@ -166,16 +172,39 @@ void TMultiFrm::check(bool timeOut)
             if (!self || self->m_generation != generation)
                 return;
             self->m_checkPending = false;
+            self->closeBusyNote();
             runHandler([&] { self->finishChoiceCheck(inputs, timeOut); });
         });
     } else {
-        doc.fetchMarkup([self, generation](const QString &markup) {
+        doc.fetchMarkup([self, generation](const PageDocument::Markup &markup) {
             if (!self || self->m_generation != generation)
                 return;
             self->m_checkPending = false;
+            self->closeBusyNote();
             runHandler([&] { self->finishFreeText(markup); });
         });
     }
+}
+
+void TMultiFrm::showBusyNote()
+{
+    if (m_busyNote)
+        return;
+    // Modal to this window only and without a loop of its own: the page's
+    // answer still comes, and the note goes away with it.
+    auto *note = new QMessageBox(QMessageBox::Information, applicationTitle(),
+                                 QStringLiteral("The lesson page is still busy. The check goes on as soon as it answers."),
+                                 QMessageBox::Ok, this);
+    note->setObjectName("BusyNote");
+    note->setAttribute(Qt::WA_DeleteOnClose);
+    m_busyNote = note;
+    note->open();
+}
+
+void TMultiFrm::closeBusyNote()
+{
+    if (m_busyNote)
+        m_busyNote->close();
 }
 
 TMultiFrm::ChoiceResult TMultiFrm::evaluateChoices(const PageDocument::Inputs &inputs)
@@ -237,6 +266,8 @@ QString TMultiFrm::resultText(int errors, bool timeOut)
 
 void TMultiFrm::finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeOut)
 {
+    if (!inputs.failure.isEmpty())
+        throw CourseError(inputs.failure, CourseError::Kind::Page);
     const ChoiceResult r = evaluateChoices(inputs);
     PageDocument &doc = document();
     // A missing feedback element ends the check here, before any result.
@@ -247,9 +278,12 @@ void TMultiFrm::finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeO
     messageBox(QStringLiteral("Results"), resultText(r.errors, timeOut));
 }
 
-void TMultiFrm::finishFreeText(const QString &markup)
+void TMultiFrm::finishFreeText(const PageDocument::Markup &markup)
 {
-    const QByteArray bytes = AnsiText::toPageBytes(markup) + "\r\n";
+    // Too large, or the page gone: the window stays open and says why.
+    if (!markup.failure.isEmpty())
+        throw CourseError(markup.failure, CourseError::Kind::Page);
+    const QByteArray bytes = AnsiText::toPageBytes(markup.text) + "\r\n";
     const QString path = saveDialog(m_saveFileName);
     if (!path.isEmpty()) {
         m_saveFileName = path;

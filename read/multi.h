@@ -5,6 +5,8 @@
 #include "pagecontrol.h"
 #include "pagedocument.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -67,14 +69,18 @@ private:
     void messageBox(const QString &title, const QString &text);
     void check(bool timeOut);
     void finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeOut);
-    void finishFreeText(const QString &markup);
+    void finishFreeText(const PageDocument::Markup &markup);
     PageDocument &document();
     QString runSaveDialog(const QString &offered);
+    // Says that the page has not answered the check yet.
+    void showBusyNote();
+    void closeBusyNote();
 
     // Bumped whenever a pending page answer must be ignored (window hidden,
     // new page loaded).
     quint64 m_generation = 0;
     bool m_checkPending = false;
+    QPointer<QMessageBox> m_busyNote;
     QString m_saveFileName;
 };
 

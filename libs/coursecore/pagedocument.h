@@ -40,10 +40,32 @@ public:
         // The option elements "q1", "q2" ... up to that count, found by id
         // whatever their tag, up to the first number that has none.
         QMap<QString, Input> byId;
+        QString failure;               // why the page gave none; empty when it did
     };
-    // The callbacks run later on the GUI thread, or never if the page goes away;
-    // callers must guard against their own destruction (QPointer).
-    virtual void fetchInputs(std::function<void(const Inputs &)> done) = 0;
     // The page's whole current markup (what the learner typed included).
-    virtual void fetchMarkup(std::function<void(const QString &)> done) = 0;
+    struct Markup
+    {
+        QString text;
+        QString failure;               // why the page gave none; empty when it did
+    };
+    // The longest markup read from a page, in characters; a longer one gives
+    // a failure instead. Answers run to kilobytes: this only bounds what a
+    // page can make us hold.
+    static constexpr qsizetype MaxMarkupChars = qsizetype(64) << 20;
+    static QString markupTooLarge(qsizetype chars)
+    {
+        return QStringLiteral("The answer is too large to be saved: %1 MB of page text, at most %2 MB")
+            .arg((chars + (1 << 20) - 1) >> 20).arg(MaxMarkupChars >> 20);
+    }
+    static QString noAnswer()
+    {
+        return QStringLiteral("The lesson page gave no answer");
+    }
+
+    // The callbacks run later on the GUI thread, once, with a failure when
+    // the page cannot answer (its page process is gone, say); never after
+    // the page control itself has gone, so callers must guard against their
+    // own destruction (QPointer).
+    virtual void fetchInputs(std::function<void(const Inputs &)> done) = 0;
+    virtual void fetchMarkup(std::function<void(const Markup &)> done) = 0;
 };

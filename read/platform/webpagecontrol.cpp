@@ -9,7 +9,11 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,6 +45,54 @@ QString literal(const QString &text)
     const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
+
+// The engine pastes long text into an editable element in time that grows
+// with the square of its length (10 MB kept the page busy for many minutes,
+// and nothing could be read from it meanwhile), and so does inserting many
+// nodes into it one at a time. A long paste of plain text goes in as one
+// element of text nodes and line breaks instead.
+const char *const kLongPaste = R"(
+document.addEventListener('paste', function (e) {
+    var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+    if (text.length < %1) return;
+    var selection = window.getSelection();
+    if (!selection || !selection.rangeCount) return;
+    var range = selection.getRangeAt(0);
+    var node = range.commonAncestorContainer;
+    var host = node.nodeType === 1 ? node : node.parentElement;
+    if (!host || !host.isContentEditable) return;
+    e.preventDefault();
+    var lines = text.split(/\r\n|\r|\n/);
+    var parts = document.createDocumentFragment();
+    for (var i = 0; i < lines.length; ++i) {
+        if (i) parts.appendChild(document.createElement('br'));
+        // A very long line is laid out quickly only in pieces, each ending
+        // where a character ends.
+        var line = lines[i];
+        for (var at = 0; at < line.length;) {
+            var end = Math.min(at + %2, line.length);
+            if (end < line.length && (line.charCodeAt(end - 1) & 0xFC00) === 0xD800) --end;
+            parts.appendChild(document.createTextNode(line.substring(at, end)));
+            at = end;
+        }
+    }
+    var last = parts.lastChild;
+    var wrap = document.createElement('span');
+    wrap.appendChild(parts);
+    range.deleteContents();
+    selection.removeAllRanges();
+    range.insertNode(wrap);
+    if (last) {
+        range.setStartAfter(last);
+        range.collapse(true);
+        selection.removeAllRanges();
+        selection.addRange(range);
+    }
+}, true);
+)";
+// Shorter pastes keep the engine's own handling (formatting, undo).
+constexpr int kLongPasteChars = 65536;
+constexpr int kLongPastePiece = 4096;
 
 // Finds an element as the page's `all` collection does: the first element
 // whose id, or (for the elements that are named there) whose name, matches.
@@ -93,10 +145,13 @@ return [count, byId];
 
 // The markup of the page's root element as it stands now. What the learner
 // typed or ticked lives in properties, not attributes, so a copy takes the
-// live values into its attributes before it is written out.
-const char *const kMarkup = R"(
+// live values into its attributes before it is written out. The markup is
+// kept in our script world under the read's name (%1) for the parts to come;
+// the answer is its length. Longer than %2 characters, it is not kept.
+const char *const kMarkupStart = R"(
+var reads = window.courseMarkup || (window.courseMarkup = {});
 var live = document.body ? document.body.parentNode : document.documentElement;
-if (!live) return '';
+if (!live) { reads[%1] = ''; return 0; }
 var copy = live.cloneNode(true);
 var from = live.querySelectorAll('input, textarea, select');
 var to = copy.querySelectorAll('input, textarea, select');
@@ -118,7 +173,23 @@ for (var i = 0; i < from.length && i < to.length; ++i) {
         }
     }
 }
-return copy.innerHTML;
+var markup = copy.innerHTML;
+if (markup.length <= %2) reads[%1] = markup;
+return markup.length;
+)";
+
+// The part of read %1 from character %2, at most %3 characters long and never
+// ending between the two halves of a surrogate pair: [where it ends, text].
+const char *const kMarkupPart = R"(
+var m = window.courseMarkup && window.courseMarkup[%1];
+if (typeof m !== 'string') return null;
+var end = Math.min(%2 + %3, m.length);
+if (end < m.length && end > %2 + 1 && (m.charCodeAt(end - 1) & 0xFC00) === 0xD800) --end;
+return [end, m.substring(%2, end)];
+)";
+
+const char *const kMarkupEnd = R"(
+if (window.courseMarkup) delete window.courseMarkup[%1];
 )";
 
 } // namespace
@@ -160,11 +231,14 @@ void WebPageDocument::click(const QString &id)
 
 void WebPageDocument::fetchInputs(std::function<void(const Inputs &)> done)
 {
-    m_control->run(m_token, QString::fromLatin1(kInputs), [done](const QVariant &result) {
-        const QVariantList answer = result.toList();
-        if (answer.size() != 2)
-            return;
+    m_control->run(m_token, QString::fromLatin1(kInputs), [done](const std::optional<QVariant> &result) {
         Inputs inputs;
+        const QVariantList answer = result ? result->toList() : QVariantList();
+        if (answer.size() != 2) {
+            inputs.failure = noAnswer();
+            done(inputs);
+            return;
+        }
         inputs.count = answer.at(0).toInt();
         const QVariantMap byId = answer.at(1).toMap();
         for (auto it = byId.constBegin(); it != byId.constEnd(); ++it) {
@@ -184,11 +258,86 @@ void WebPageDocument::fetchInputs(std::function<void(const Inputs &)> done)
     });
 }
 
-void WebPageDocument::fetchMarkup(std::function<void(const QString &)> done)
+namespace {
+
+// Reads the markup kept in the page in parts: an answer of any size then
+// comes over, and each part is a message of bounded size. It lives as long
+// as a part is on its way.
+class MarkupRead : public std::enable_shared_from_this<MarkupRead>
 {
-    m_control->run(m_token, QString::fromLatin1(kMarkup), [done](const QVariant &result) {
-        done(result.toString());
-    });
+public:
+    using Run = std::function<void(const QString &, std::function<void(const std::optional<QVariant> &)>)>;
+    MarkupRead(Run run, int name, qsizetype partChars, std::function<void(const PageDocument::Markup &)> done)
+        : m_run(std::move(run)), m_name(name), m_partChars(partChars), m_done(std::move(done))
+    {
+    }
+
+    void start()
+    {
+        auto self = shared_from_this();
+        m_run(QString::fromLatin1(kMarkupStart).arg(m_name).arg(PageDocument::MaxMarkupChars),
+              [self](const std::optional<QVariant> &length) {
+            bool ok = false;
+            const qsizetype total = length ? length->toLongLong(&ok) : -1;
+            if (!ok || total < 0)
+                return self->finish(PageDocument::noAnswer());
+            if (total > PageDocument::MaxMarkupChars)
+                return self->finish(PageDocument::markupTooLarge(total));
+            self->m_total = total;
+            self->m_text.reserve(total);
+            self->next();
+        });
+    }
+
+private:
+    void next()
+    {
+        if (m_text.size() >= m_total)
+            return finish({});
+        auto self = shared_from_this();
+        m_run(QString::fromLatin1(kMarkupPart).arg(m_name).arg(m_text.size()).arg(m_partChars),
+              [self](const std::optional<QVariant> &answer) {
+            const QVariantList part = answer ? answer->toList() : QVariantList();
+            const QString text = part.value(1).toString();
+            // Each part must carry on from where the last one ended.
+            if (part.size() != 2 || text.isEmpty()
+                || part.at(0).toLongLong() != self->m_text.size() + text.size()
+                || self->m_text.size() + text.size() > self->m_total)
+                return self->finish(PageDocument::noAnswer());
+            self->m_text += text;
+            self->next();
+        });
+    }
+
+    void finish(const QString &failure)
+    {
+        m_run(QString::fromLatin1(kMarkupEnd).arg(m_name), {});
+        PageDocument::Markup markup;
+        if (failure.isEmpty())
+            markup.text = std::move(m_text);
+        markup.failure = failure;
+        m_text = QString();
+        m_done(markup);
+    }
+
+    Run m_run;
+    int m_name;
+    qsizetype m_partChars;
+    std::function<void(const PageDocument::Markup &)> m_done;
+    qsizetype m_total = 0;
+    QString m_text;
+};
+
+} // namespace
+
+void WebPageDocument::fetchMarkup(std::function<void(const Markup &)> done)
+{
+    WebPageControl *control = m_control;
+    const int token = m_token;
+    auto run = [control, token](const QString &body, std::function<void(const std::optional<QVariant> &)> then) {
+        control->run(token, body, std::move(then));
+    };
+    std::make_shared<MarkupRead>(run, ++m_lastRead, std::max<qsizetype>(m_markupPartChars, 2), std::move(done))->start();
 }
 
 void WebPageDocument::replace(int token, const QVariantList &elements)
@@ -220,12 +369,23 @@ WebPageControl::WebPageControl(QWidget *parentWidget)
     Q_UNUSED(schemeRegistered);
     m_view->setPage(new CoursePage(m_view));
     CourseScheme::installHandler(m_view->page()->profile());
+    QWebEngineScript longPaste;
+    longPaste.setName(QStringLiteral("course-long-paste"));
+    longPaste.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    longPaste.setWorldId(kWorld);
+    longPaste.setRunsOnSubFrames(true);
+    longPaste.setSourceCode(QString::fromLatin1(kLongPaste).arg(kLongPasteChars).arg(kLongPastePiece));
+    m_view->page()->scripts().insert(longPaste);
     connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this] { pageLoaded(); });
+    connect(m_view->page(), &QWebEnginePage::loadStarted, this, [this] { m_processGone = false; });
+    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this, [this] { processGone(); },
+            Qt::QueuedConnection);
 }
 
 WebPageControl::~WebPageControl()
 {
     *m_alive = false;
+    m_waiting.clear();
     // The view goes with the control; pending script answers then come back
     // empty and find the control gone.
     delete m_view;
@@ -263,7 +423,7 @@ void WebPageControl::pageLoaded()
     });
 }
 
-void WebPageControl::run(int token, const QString &body, std::function<void(const QVariant &)> done)
+void WebPageControl::run(int token, const QString &body, std::function<void(const std::optional<QVariant> &)> done)
 {
     if (!m_view)
         return;
@@ -274,12 +434,33 @@ void WebPageControl::run(int token, const QString &body, std::function<void(cons
         m_view->page()->runJavaScript(script, kWorld);
         return;
     }
+    const quint64 request = ++m_lastRequest;
+    m_waiting.insert(request, std::move(done));
+    if (m_processGone) {
+        // No page to ask: the answer is "none", later, as any answer.
+        QMetaObject::invokeMethod(this, [this] { processGone(); }, Qt::QueuedConnection);
+        return;
+    }
     const std::shared_ptr<bool> alive = m_alive;
-    m_view->page()->runJavaScript(script, kWorld, [alive, done](const QVariant &result) {
-        // A page replaced meanwhile answers null; a page going away, nothing.
-        const QVariantList wrapped = result.toList();
-        if (!*alive || wrapped.size() != 1)
+    m_view->page()->runJavaScript(script, kWorld, [this, alive, request](const QVariant &result) {
+        // Answered already when the page's process went.
+        if (!*alive || !m_waiting.contains(request))
             return;
-        done(wrapped.at(0));
+        const Answer answer = m_waiting.take(request);
+        // A page replaced meanwhile answers null.
+        const QVariantList wrapped = result.toList();
+        if (wrapped.size() != 1)
+            return answer(std::nullopt);
+        answer(wrapped.at(0));
     });
+}
+
+void WebPageControl::processGone()
+{
+    m_processGone = true;
+    // Whoever waits hears "none" once; the engine's own answers, should they
+    // ever come, find no one waiting.
+    const QHash<quint64, Answer> waiting = std::exchange(m_waiting, {});
+    for (const Answer &answer : waiting)
+        answer(std::nullopt);
 }

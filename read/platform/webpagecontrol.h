@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 class QWebEngineView;
 class WebPageControl;
@@ -24,7 +25,7 @@ public:
     void setClassName(const QString &id, const QString &className) override;
     void click(const QString &id) override;
     void fetchInputs(std::function<void(const Inputs &)> done) override;
-    void fetchMarkup(std::function<void(const QString &)> done) override;
+    void fetchMarkup(std::function<void(const Markup &)> done) override;
 
 private:
     friend class WebPageControl;
@@ -35,6 +36,8 @@ private:
 
     WebPageControl *m_control;
     int m_token = 0;                 // which loaded page the model describes
+    qsizetype m_markupPartChars = qsizetype(4) << 20;
+    int m_lastRead = 0;              // names each markup read in the page
     QHash<QString, int> m_index;     // id or name -> element
     QStringList m_classes;           // class of each element
 };
@@ -53,18 +56,29 @@ public:
     QWidget *widget() override;
 
     QWebEngineView *view() const;
+    // The page's markup comes over in parts of this many characters (tests
+    // make them small).
+    void setMarkupPartChars(qsizetype chars) { m_document->m_markupPartChars = chars; }
 
 private:
     friend class WebPageDocument;
     void pageLoaded();
+    using Answer = std::function<void(const std::optional<QVariant> &)>;
     // Runs a script in our own script world of the page, but only while the
-    // page still shows the document of `token`; the callback then gets the
-    // script's result, and never runs once the control is gone.
-    void run(int token, const QString &body, std::function<void(const QVariant &)> done = {});
+    // page still shows the document of `token`. The callback then gets the
+    // script's result, or nothing when the page gave none (another page is
+    // shown, the page's process is gone); it never runs once the control is
+    // gone.
+    void run(int token, const QString &body, Answer done = {});
+    // The page's process has gone: the engine keeps the answers it owes.
+    void processGone();
 
     QPointer<QWebEngineView> m_view;
     std::unique_ptr<WebPageDocument> m_document;
     bool m_loaded = false;           // a page has completed at least once
     int m_lastToken = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QHash<quint64, Answer> m_waiting;   // answers owed by the page, by request
+    quint64 m_lastRequest = 0;
+    bool m_processGone = false;         // until the next load starts one
 };

@@ -25,7 +25,7 @@ public:
     void setClassName(const QString &id, const QString &className) override { classes[need(id)] = className; }
     void click(const QString &id) override { need(id); }
     void fetchInputs(std::function<void(const Inputs &)>) override {}
-    void fetchMarkup(std::function<void(const QString &)>) override {}
+    void fetchMarkup(std::function<void(const Markup &)>) override {}
 
 private:
     const QString &need(const QString &id) const

@@ -675,7 +675,7 @@ void TestMainFrm::realPageShowsDescription()
     QCOMPARE(messages(), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(MainFrm->CppWebBrowser1->Document(), 30000);
     std::optional<QString> markup;
-    MainFrm->CppWebBrowser1->Document()->fetchMarkup([&markup](const QString &m) { markup = m; });
+    MainFrm->CppWebBrowser1->Document()->fetchMarkup([&markup](const PageDocument::Markup &m) { markup = m.text; });
     QTRY_VERIFY_WITH_TIMEOUT(markup.has_value(), 20000);
     QVERIFY2(markup->contains(QStringLiteral("В этой главе вы познакомитесь с семьёй Джона")),
              qPrintable(markup->left(400)));

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void freeTextSave();
     void freeTextOffersLastName();
     void freeTextUnwritableTarget();
+    void checkOnAPageThatDoesNotAnswer_data();
+    void checkOnAPageThatDoesNotAnswer();
     void freeTextIntoFolderWithoutNewFiles_data();
     void freeTextIntoFolderWithoutNewFiles();
     void freeTextKeepsItsCharset_data();
@@ -473,6 +475,71 @@ void TestMultiFrm::freeTextUnwritableTarget()
     click(w->m33);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
     QCOMPARE(readAll(answerPath), QByteArray("<BODY>x</BODY>\r\n"));
+}
+
+// A page that is busy, or cannot give what the check reads, is never met with
+// silence: each press says why, the window stays open, and once the page
+// answers the check goes on.
+void TestMultiFrm::checkOnAPageThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("free text") << "6";
+    QTest::newRow("choice test") << "5";
+}
+
+void TestMultiFrm::checkOnAPageThatDoesNotAnswer()
+{
+    QFETCH(QString, type);
+    QTemporaryDir dir;
+    answerPath = dir.filePath("answer.htm");
+    launch(type, "0");
+    auto *doc = testPage(makeInputs({"q1|1|F|a"}, -1));
+    doc->markup = "<BODY>x</BODY>";
+    doc->answers = false;   // busy
+    load(doc);
+    click(w->m33);
+    QTest::qWait(50);
+    QVERIFY(!w->findChild<QMessageBox *>("BusyNote"));
+    w->m33Click();   // the note takes the window's mouse clicks
+    w->m33Click();
+    QCOMPARE(w->findChildren<QMessageBox *>("BusyNote").size(), 1);
+    const QPointer<QMessageBox> note = w->findChild<QMessageBox *>("BusyNote");
+    QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), 20000);
+    QCOMPARE(note->text(), "The lesson page is still busy. The check goes on as soon as it answers.");
+    QVERIFY(errors.isEmpty());
+
+    // What the page gives when its process has gone; the note goes with the
+    // page's answer.
+    doc->markupFailure = "The lesson page gave no answer";
+    doc->inputs.failure = "The lesson page gave no answer";
+    doc->answers = true;
+    doc->answerWaiting();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!note, 20000);
+    QCOMPARE(errors[0], "The lesson page gave no answer");
+    QVERIFY(w->isVisible());
+    QVERIFY(boxes.isEmpty() && offered.isEmpty());
+
+    // Too large.
+    doc->markupFailure.clear();
+    doc->inputs.failure.clear();
+    if (type == "6") {
+        doc->markup = QString(PageDocument::MaxMarkupChars + 1, QLatin1Char('x'));
+        click(w->m33);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, 20000);
+        QCOMPARE(errors[1], "The answer is too large to be saved: 65 MB of page text, at most 64 MB");
+        QVERIFY(w->isVisible());
+        doc->markup = "<BODY>x</BODY>";
+    }
+
+    // The page answers again: the check goes on as ever.
+    click(w->m33);
+    if (type == "6") {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+        QCOMPARE(readAll(answerPath), QByteArray("<BODY>x</BODY>\r\n"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Results|Number of errors: 1"}, 20000);
+    }
 }
 
 // The answer goes to a temporary file beside the target, renamed over it when

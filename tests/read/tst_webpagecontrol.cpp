@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
+#include <signal.h>
 
 // Drives the real page engine over a course folder whose pages are
 // Windows-1251 files without a charset, reached through Windows-style paths in
@@ -38,6 +40,10 @@ private slots:
     void fetchInputsReadsTheLivePage();
     void fetchInputsTellsMissingFromEmpty();
     void fetchMarkupHoldsTypedAndRussianText();
+    void fetchMarkupInPartsHoldsItWhole_data();
+    void fetchMarkupInPartsHoldsItWhole();
+    void fetchMarkupRefusesATooLargePage();
+    void aPageWhoseProcessDiesAnswersWithAFailure();
     void linksAndImagesResolveIgnoringCase();
     void missingPageGivesADocumentWithoutElements();
     void answersNeverReachADestroyedControl();
@@ -310,7 +316,7 @@ void TestWebPageControl::fetchMarkupHoldsTypedAndRussianText()
        "document.getElementById('essay').value = 'Мой текст <b>';"
        "document.getElementById('q1').checked = true;");
     std::optional<QString> markup;
-    m_control->Document()->fetchMarkup([&markup](const QString &m) { markup = m; });
+    m_control->Document()->fetchMarkup([&markup](const PageDocument::Markup &m) { markup = m.text; });
     QTRY_VERIFY_WITH_TIMEOUT(markup.has_value(), 20000);
     QVERIFY2(markup->startsWith("<head>"), qPrintable(markup->left(80)));
     QVERIFY(markup->contains(QStringLiteral("Слово дня: погода.")));
@@ -320,6 +326,90 @@ void TestWebPageControl::fetchMarkupHoldsTypedAndRussianText()
     QVERIFY(!markup->contains(QStringLiteral("rtype=\"0\" checked")));
     // The live page itself is left as it was.
     QCOMPARE(js("document.getElementById('answer').getAttribute('value')").toString(), QString());
+}
+
+// The markup comes over in parts; wherever they are cut, even inside a pair
+// of surrogates, the whole arrives as one read gives it.
+void TestWebPageControl::fetchMarkupInPartsHoldsItWhole_data()
+{
+    QTest::addColumn<qsizetype>("part");
+    QTest::newRow("2") << qsizetype(2);
+    QTest::newRow("3") << qsizetype(3);
+    QTest::newRow("7") << qsizetype(7);
+    QTest::newRow("1000") << qsizetype(1000);
+}
+
+void TestWebPageControl::fetchMarkupInPartsHoldsItWhole()
+{
+    QFETCH(qsizetype, part);
+    load(m_lesson);
+    js("document.getElementById('essay').value = 'Ответ 😀😀 one 😀 two 😀😀😀 end';");
+    auto read = [this](qsizetype chars) {
+        m_control->setMarkupPartChars(chars);
+        std::optional<PageDocument::Markup> got;
+        m_control->Document()->fetchMarkup([&got](const PageDocument::Markup &m) { got = m; });
+        if (!QTest::qWaitFor([&got] { return got.has_value(); }, 20000))
+            return PageDocument::Markup{{}, QStringLiteral("no answer")};
+        return *got;
+    };
+    const PageDocument::Markup whole = read(qsizetype(1) << 30);
+    QCOMPARE(whole.failure, QString());
+    QVERIFY(whole.text.contains(QStringLiteral(">Ответ 😀😀 one 😀 two 😀😀😀 end</textarea>")));
+    const PageDocument::Markup parts = read(part);
+    QCOMPARE(parts.failure, QString());
+    QCOMPARE(parts.text.size(), whole.text.size());
+    QVERIFY(parts.text == whole.text);
+    // Nothing of the reads stays behind in the page.
+    std::optional<QVariant> kept;
+    m_control->view()->page()->runJavaScript("Object.keys(window.courseMarkup || {}).length",
+                                             QWebEngineScript::ApplicationWorld,
+                                             [&kept](const QVariant &v) { kept = v; });
+    QTRY_VERIFY_WITH_TIMEOUT(kept.has_value(), 20000);
+    QCOMPARE(kept->toInt(), 0);
+}
+
+// Beyond the limit the page's markup is not taken at all: the read says why.
+void TestWebPageControl::fetchMarkupRefusesATooLargePage()
+{
+    load(m_lesson);
+    QCOMPARE(PageDocument::MaxMarkupChars, qsizetype(64) << 20);
+    // In an attribute, which the page need not lay out.
+    js(QStringLiteral("document.body.setAttribute('title', 'x'.repeat(%1)); 1").arg(PageDocument::MaxMarkupChars));
+    std::optional<PageDocument::Markup> got;
+    m_control->Document()->fetchMarkup([&got](const PageDocument::Markup &m) { got = m; });
+    QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 60000);
+    QCOMPARE(got->text, QString());
+    QVERIFY2(got->failure.startsWith(QStringLiteral("The answer is too large to be saved: 65 MB")),
+             qPrintable(got->failure));
+}
+
+// A page whose process dies while a read waits for it (here: busy in a loop
+// of its own) answers with a failure instead of never.
+void TestWebPageControl::aPageWhoseProcessDiesAnswersWithAFailure()
+{
+    load(m_lesson);
+    QWebEnginePage *page = m_control->view()->page();
+    const qint64 pid = page->renderProcessPid();
+    QVERIFY(pid > 0);
+    page->runJavaScript("for (;;) {}");
+    std::optional<PageDocument::Markup> markup;
+    std::optional<PageDocument::Inputs> inputs;
+    m_control->Document()->fetchMarkup([&markup](const PageDocument::Markup &m) { markup = m; });
+    m_control->Document()->fetchInputs([&inputs](const PageDocument::Inputs &in) { inputs = in; });
+    QSignalSpy gone(page, &QWebEnginePage::renderProcessTerminated);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(markup.has_value() && inputs.has_value(), 30000);
+    QCOMPARE(markup->failure, PageDocument::noAnswer());
+    QCOMPARE(markup->text, QString());
+    QCOMPARE(inputs->failure, PageDocument::noAnswer());
+    QCOMPARE(gone.count(), 1);
+
+    // Asked again, the gone page answers at once that it cannot.
+    markup.reset();
+    m_control->Document()->fetchMarkup([&markup](const PageDocument::Markup &m) { markup = m; });
+    QVERIFY(!markup.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(markup.has_value(), 30000);
+    QCOMPARE(markup->failure, PageDocument::noAnswer());
 }
 
 void TestWebPageControl::linksAndImagesResolveIgnoringCase()
@@ -356,7 +446,7 @@ void TestWebPageControl::answersNeverReachADestroyedControl()
 {
     load(m_lesson);
     auto called = std::make_shared<int>(0);
-    m_control->Document()->fetchMarkup([called](const QString &) { ++*called; });
+    m_control->Document()->fetchMarkup([called](const PageDocument::Markup &) { ++*called; });
     m_control->Document()->fetchInputs([called](const PageDocument::Inputs &) { ++*called; });
     delete m_control;
     m_control = nullptr;

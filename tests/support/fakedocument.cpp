@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 FakeDocument *FakeDocument::lessonPage(int sentences, const QList<int> &comments)
 {
     auto *doc = new FakeDocument;
@@ -48,10 +50,28 @@ void FakeDocument::click(const QString &id)
 
 void FakeDocument::fetchInputs(std::function<void(const Inputs &)> done)
 {
-    QTimer::singleShot(0, this, [this, done] { done(inputs); });
+    auto answer = [this, done] { done(inputs); };
+    if (!answers)
+        return m_waiting.append(answer);
+    QTimer::singleShot(0, this, answer);
 }
 
-void FakeDocument::fetchMarkup(std::function<void(const QString &)> done)
+void FakeDocument::fetchMarkup(std::function<void(const Markup &)> done)
 {
-    QTimer::singleShot(0, this, [this, done] { done(markup); });
+    auto answer = [this, done] {
+        if (!markupFailure.isEmpty())
+            return done(Markup{{}, markupFailure});
+        if (markup.size() > MaxMarkupChars)
+            return done(Markup{{}, markupTooLarge(markup.size())});
+        done(Markup{markup, {}});
+    };
+    if (!answers)
+        return m_waiting.append(answer);
+    QTimer::singleShot(0, this, answer);
+}
+
+void FakeDocument::answerWaiting()
+{
+    for (const auto &answer : std::exchange(m_waiting, {}))
+        QTimer::singleShot(0, this, answer);
 }

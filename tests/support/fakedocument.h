@@ -23,7 +23,7 @@ public:
     void setClassName(const QString &id, const QString &className) override;
     void click(const QString &id) override;
     void fetchInputs(std::function<void(const Inputs &)> done) override;
-    void fetchMarkup(std::function<void(const QString &)> done) override;
+    void fetchMarkup(std::function<void(const Markup &)> done) override;
 
     // Adds an element (class may be empty: e.g. an anchor).
     void addElement(const QString &id, const QString &className = {});
@@ -34,4 +34,12 @@ public:
     // (std::nullopt) is one the element does not have at all.
     Inputs inputs;
     QString markup;
+    QString markupFailure;            // set: the markup read fails with this text
+    // False: fetches wait, as on a busy page, until answerWaiting() gives
+    // them what the document then holds.
+    bool answers = true;
+    void answerWaiting();
+
+private:
+    QList<std::function<void()>> m_waiting;
 };
