@@ -10,6 +10,7 @@
 #include "main.h"
 #include "multi.h"
 #include "pagecontrol.h"
+#include "recordingplatform.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,8 +55,13 @@ private:
 
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
-    QStringList m_errors;
-    QStringList m_boxes;
+    RecordingPlatform *m_platform = nullptr;
+    QStringList errors() const
+    {
+        const FakeMessages &m = m_platform->fakeMessages;
+        return m.texts(Messages::Kind::Error) + m.texts(Messages::Kind::Notice);
+    }
+    QStringList boxes() const { return m_platform->fakeMessages.titledTexts(Messages::Kind::Box); }
     QString m_answerPath;
     int m_asked = 0;   // times the save dialog was shown
 };
@@ -63,16 +69,12 @@ private:
 void TestFreeTextE2E::init()
 {
     m_oldDir = QDir::currentPath();
-    m_errors.clear();
-    m_boxes.clear();
-    setExceptionHook([this](const QString &, const QString &text) { m_errors << text; });
-    Dispatcher::setMessageHook([this](const QString &text) { m_errors << text; });
+    m_platform = &RecordingPlatform::install();
     // The lesson runs beside the test instead of in a modal loop.
     Dispatcher::setShowHook([](QDialog *w) { w->show(); });
     m_course = new CourseCopy;
     openCourseWindows(*m_course);
     MainFrm->show();
-    MultiFrm->messageBox = [this](const QString &title, const QString &text) { m_boxes << title + '|' + text; };
     m_answerPath = m_course->dir.filePath("answer.htm");
     m_asked = 0;
 }
@@ -135,8 +137,8 @@ void TestFreeTextE2E::answerIsSavedWhole()
     click(MultiFrm->m33);
     QTRY_COMPARE_WITH_TIMEOUT(m_asked, 1, Timeout);
     QVERIFY(!MultiFrm->isVisible());
-    QCOMPARE(m_errors, QStringList());
-    QCOMPARE(m_boxes, QStringList());
+    QCOMPARE(errors(), QStringList());
+    QCOMPARE(boxes(), QStringList());
 
     // The file holds the page's markup with the whole answer, as Windows-1251,
     // line by line.
@@ -170,18 +172,18 @@ void TestFreeTextE2E::busyOrGonePageIsTold()
     QVERIFY(note);
     QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), Timeout);
     QVERIFY2(note->text().contains(QStringLiteral("still busy")), qPrintable(note->text()));
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(errors(), QStringList());
 
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_errors.size(), 1, Timeout);
-    QCOMPARE(m_errors.at(0), QStringLiteral("The lesson page gave no answer"));
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+    QCOMPARE(errors().at(0), QStringLiteral("The lesson page gave no answer"));
     QTRY_VERIFY_WITH_TIMEOUT(!note, Timeout);
     QVERIFY(MultiFrm->isVisible());
     click(MultiFrm->m33);
-    QTRY_COMPARE_WITH_TIMEOUT(m_errors.size(), 2, Timeout);
-    QCOMPARE(m_errors.at(1), QStringLiteral("The lesson page gave no answer"));
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 2, Timeout);
+    QCOMPARE(errors().at(1), QStringLiteral("The lesson page gave no answer"));
     QCOMPARE(m_asked, 0);
-    QCOMPARE(m_boxes, QStringList());
+    QCOMPARE(boxes(), QStringList());
 }
 
 // Beyond 64 MB of page text the answer is refused with a message, and the
@@ -192,8 +194,8 @@ void TestFreeTextE2E::tooLargeAnswerIsRefusedWithAMessage()
     // In an attribute, which the page need not lay out.
     js(QStringLiteral("document.querySelector('.answer').setAttribute('title', 'x'.repeat(%1)); 1").arg(64 << 20));
     click(MultiFrm->m33);
-    QTRY_COMPARE_WITH_TIMEOUT(m_errors.size(), 1, Timeout);
-    QVERIFY2(m_errors.at(0).startsWith(QStringLiteral("The answer is too large to be saved")), qPrintable(m_errors.at(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+    QVERIFY2(errors().at(0).startsWith(QStringLiteral("The answer is too large to be saved")), qPrintable(errors().at(0)));
     QVERIFY(MultiFrm->isVisible());
     QCOMPARE(m_asked, 0);
     QVERIFY(!QFile::exists(m_answerPath));

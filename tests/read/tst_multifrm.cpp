@@ -506,7 +506,7 @@ void TestMultiFrm::checkOnAPageThatDoesNotAnswer()
     const QPointer<QMessageBox> note = w->findChild<QMessageBox *>("BusyNote");
     QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), 20000);
     QCOMPARE(note->text(), "The lesson page is still busy. The check goes on as soon as it answers.");
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errors().isEmpty());
 
     // What the page gives when its process has gone; the note goes with the
     // page's answer.
@@ -514,11 +514,11 @@ void TestMultiFrm::checkOnAPageThatDoesNotAnswer()
     doc->inputs.failure = "The lesson page gave no answer";
     doc->answers = true;
     doc->answerWaiting();
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!note, 20000);
-    QCOMPARE(errors[0], "The lesson page gave no answer");
+    QCOMPARE(errors()[0], "The lesson page gave no answer");
     QVERIFY(w->isVisible());
-    QVERIFY(boxes.isEmpty() && offered.isEmpty());
+    QVERIFY(boxes().isEmpty() && offered.isEmpty());
 
     // Too large.
     doc->markupFailure.clear();
@@ -526,8 +526,8 @@ void TestMultiFrm::checkOnAPageThatDoesNotAnswer()
     if (type == "6") {
         doc->markup = QString(PageDocument::MaxMarkupChars + 1, QLatin1Char('x'));
         click(w->m33);
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, 20000);
-        QCOMPARE(errors[1], "The answer is too large to be saved: 65 MB of page text, at most 64 MB");
+        QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 2, 20000);
+        QCOMPARE(errors()[1], "The answer is too large to be saved: 65 MB of page text, at most 64 MB");
         QVERIFY(w->isVisible());
         doc->markup = "<BODY>x</BODY>";
     }
@@ -538,7 +538,7 @@ void TestMultiFrm::checkOnAPageThatDoesNotAnswer()
         QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
         QCOMPARE(readAll(answerPath), QByteArray("<BODY>x</BODY>\r\n"));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Results|Number of errors: 1"}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList{"Results|Number of errors: 1"}, 20000);
     }
 }
 
