@@ -10,6 +10,7 @@
 #include "main.h"
 #include "multi.h"
 #include "pagecontrol.h"
+#include "pageview.h"
 #include "recordingplatform.h"
 
 #include <QClipboard>
@@ -27,13 +28,6 @@
 namespace {
 
 const int Timeout = 60000;
-
-QWebEngineView *view(PageControl *control) { return qobject_cast<QWebEngineView *>(control->widget()); }
-
-void click(QWidget *hotSpot)
-{
-    QTest::mouseClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
-}
 
 } // namespace
 
@@ -56,11 +50,7 @@ private:
     CourseCopy *m_course = nullptr;
     QString m_oldDir;
     RecordingPlatform *m_platform = nullptr;
-    QStringList errors() const
-    {
-        const FakeMessages &m = m_platform->fakeMessages;
-        return m.texts(Messages::Kind::Error) + m.texts(Messages::Kind::Notice);
-    }
+    QStringList errors() const { return m_platform->fakeMessages.errorsAndNotices(); }
     QStringList boxes() const { return m_platform->fakeMessages.titledTexts(Messages::Kind::Box); }
     QString m_answerPath;
     int m_asked = 0;   // times the save dialog was shown

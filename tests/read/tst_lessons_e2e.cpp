@@ -8,6 +8,7 @@
 #include "main.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
+#include "pageview.h"
 #include "recordingplatform.h"
 #include "viewtxt.h"
 #include "wavfile.h"
@@ -29,14 +30,6 @@ namespace {
 
 const int Timeout = 20000;
 
-
-QWebEngineView *view(PageControl *control) { return qobject_cast<QWebEngineView *>(control->widget()); }
-
-void click(QWidget *hotSpot)
-{
-    QTest::mouseClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
-}
-
 } // namespace
 
 class TestLessonsE2E : public QObject
@@ -54,11 +47,7 @@ private:
     QString m_oldDir;
     RecordingPlatform *m_platform = nullptr;
     // The error boxes and plain messages, and the lesson windows' own boxes.
-    QStringList errors() const
-    {
-        const FakeMessages &m = m_platform->fakeMessages;
-        return m.texts(Messages::Kind::Error) + m.texts(Messages::Kind::Notice);
-    }
+    QStringList errors() const { return m_platform->fakeMessages.errorsAndNotices(); }
     QStringList boxes() const { return m_platform->fakeMessages.titledTexts(Messages::Kind::Box); }
 };
 

@@ -8,6 +8,7 @@
 #include "coursewindows.h"
 #include "main.h"
 #include "pagecontrol.h"
+#include "pageview.h"
 #include "recordingplatform.h"
 
 #include <QJsonDocument>
@@ -24,8 +25,6 @@ namespace {
 const int Timeout = 60000;
 const char *const Secret = "SECRET-OUTSIDE-THE-COURSE";
 const char *const Own = "OWN-FILE-OF-THE-COURSE";
-
-QWebEngineView *view(PageControl *control) { return qobject_cast<QWebEngineView *>(control->widget()); }
 
 // The probes. %SECRET% is the absolute path of the file outside the course,
 // %DIR% the folder that holds it and the course, %TCP% and %UDP% the

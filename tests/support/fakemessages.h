@@ -37,6 +37,9 @@ public:
         return of(kind, [](const Shown &m) { return m.title + QLatin1Char('|') + m.text; });
     }
 
+    // What the application's error and plain message boxes said, in order of kind.
+    QStringList errorsAndNotices() const { return texts(Kind::Error) + texts(Kind::Notice); }
+
     QList<Shown> shown;
     QList<Kind> showForReal;
     // Runs as each message is shown; whoever sets it clears it before what it
