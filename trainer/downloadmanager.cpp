@@ -1,5 +1,7 @@
 #include "downloadmanager.h"
 
+#include "textexcerpt.h"
+
 #include <QNetworkRequest>
 #include <QTimer>
 
@@ -8,12 +10,9 @@ namespace {
 // not taken for the stall limit.
 const char *const abortedProperty = "abortedOnPurpose";
 
-// The network layer's text, cut short: it is English and may carry a whole URL.
-QString excerpt(const QString &text)
-{
-    constexpr int most = 60;
-    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
-}
+// The network layer's text, cut to 60 characters: it is English and may
+// carry a whole URL.
+QString excerpt(const QString &text) { return textExcerpt(text, 60 + 1); }
 } // namespace
 
 QString DownloadManager::stallText()

@@ -3,6 +3,7 @@
 #include "audioblock.h"
 #include "pcmconvert.h"
 #include "testdescription.h"
+#include "textexcerpt.h"
 #include "trainerform.h"
 #include "trainermessages.h"
 #include "trainerpaths.h"
@@ -36,12 +37,8 @@ const QString noMicrophoneForAnswer = QStringLiteral("Микрофон не на
 const QString microphoneStopped =
     QStringLiteral("Микрофон перестал работать: запись прервана, сказанное до этого сохранится.");
 
-// Text from a downloaded file, cut short for a message.
-QString excerpt(const QString &text)
-{
-    constexpr int most = 30;
-    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
-}
+// Text from a downloaded file, cut to 30 characters for a message.
+QString excerpt(const QString &text) { return textExcerpt(text, 30 + 1); }
 
 // The WAV file of each answer stage; empty for a preparation stage.
 QString answerFile(int stage)

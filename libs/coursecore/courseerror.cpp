@@ -1,6 +1,7 @@
 #include "courseerror.h"
 
 #include "coursepath.h"
+#include "textexcerpt.h"
 
 CourseError CourseError::cannotOpen(const QString &path, const QString &reason)
 {
@@ -22,13 +23,7 @@ namespace CourseMessage {
 
 QString excerpt(QStringView text, qsizetype limit)
 {
-    if (text.size() <= limit)
-        return text.toString();
-    const QChar mark(0x2026);   // "…"
-    qsizetype keep = qMax<qsizetype>(limit - 1, 0);
-    if (keep > 0 && text[keep - 1].isHighSurrogate())
-        --keep;
-    return text.left(keep).toString() + mark;
+    return textExcerpt(text, limit);
 }
 
 QString fileName(const QString &path)
