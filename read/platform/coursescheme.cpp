@@ -40,6 +40,25 @@ public:
         info.block(info.requestUrl().scheme().toLatin1() != CourseScheme::name());
     }
 };
+// The engine's own network settings for every page of this process. Peer
+// connections open their sockets and resolve names below every request
+// filter and in every script world, so the engine itself is told: no UDP but
+// through a proxy, a proxy that leads nowhere (TCP to ICE servers and peers
+// goes through it), and no name resolves. Course pages come through our own
+// scheme and need neither sockets nor names. Added after whatever the
+// environment already holds, so that these win.
+void keepPagesOffTheNetwork()
+{
+    static const char *const flags[] = {
+        "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+        "--proxy-server=socks5://127.0.0.1:1",
+        "--host-resolver-rules=\"MAP * ~NOTFOUND\"",
+    };
+    QByteArray value = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char *flag : flags)
+        value += (value.isEmpty() ? "" : " ") + QByteArray(flag);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", value);
+}
 } // namespace
 
 namespace CourseScheme {
@@ -54,6 +73,7 @@ void registerScheme()
     done = true;
     if (rootStore().isNull())
         rootStore() = QDir::currentPath();
+    keepPagesOffTheNetwork();
     QWebEngineUrlScheme scheme(name());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // No flags: pages of a local scheme may load its files only with local
@@ -73,9 +93,9 @@ void installHandler(QWebEngineProfile *profile)
         return;
     profile->installUrlSchemeHandler(name(), new CourseSchemeHandler(profile));
     profile->setUrlRequestInterceptor(new CourseRequestFilter(profile));
-    // Peer connections talk to their ICE servers past every request filter,
-    // so no page or frame gets them; nor a new window, whose fresh script
-    // world would have them again.
+    // A second layer under the engine's network settings: pages and their
+    // frames find no peer connections to make, and no new window, whose fresh
+    // script world would have them again.
     QWebEngineScript noPeers;
     noPeers.setName(QStringLiteral("course-no-peer-connections"));
     noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
