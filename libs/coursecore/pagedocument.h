@@ -61,6 +61,11 @@ public:
     {
         return QStringLiteral("The lesson page gave no answer");
     }
+    // A page that kept us waiting too long is stopped and answers this.
+    static QString notResponding()
+    {
+        return QStringLiteral("The lesson page does not respond and has been stopped");
+    }
 
     // The callbacks run later on the GUI thread, once, with a failure when
     // the page cannot answer (its page process is gone, say); never after

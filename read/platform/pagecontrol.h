@@ -24,4 +24,7 @@ public:
 Q_SIGNALS:
     // The page has loaded and Document() describes it.
     void DocumentComplete();
+    // A page in sight kept the control waiting too long and was stopped, with
+    // nobody waiting on it who could say so; `why` is the text to show.
+    void PageGivenUp(const QString &why);
 };

@@ -12,7 +12,10 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <QEvent>
+
 #include <algorithm>
+#include <signal.h>
 #include <utility>
 
 namespace {
@@ -231,11 +234,12 @@ void WebPageDocument::click(const QString &id)
 
 void WebPageDocument::fetchInputs(std::function<void(const Inputs &)> done)
 {
-    m_control->run(m_token, QString::fromLatin1(kInputs), [done](const std::optional<QVariant> &result) {
+    WebPageControl *control = m_control;
+    m_control->run(m_token, QString::fromLatin1(kInputs), [done, control](const std::optional<QVariant> &result) {
         Inputs inputs;
         const QVariantList answer = result ? result->toList() : QVariantList();
         if (answer.size() != 2) {
-            inputs.failure = noAnswer();
+            inputs.failure = control->m_silence;
             done(inputs);
             return;
         }
@@ -267,8 +271,11 @@ class MarkupRead : public std::enable_shared_from_this<MarkupRead>
 {
 public:
     using Run = std::function<void(const QString &, std::function<void(const std::optional<QVariant> &)>)>;
-    MarkupRead(Run run, int name, qsizetype partChars, std::function<void(const PageDocument::Markup &)> done)
-        : m_run(std::move(run)), m_name(name), m_partChars(partChars), m_done(std::move(done))
+    // `silence` says why an empty answer came.
+    MarkupRead(Run run, std::function<QString()> silence, int name, qsizetype partChars,
+               std::function<void(const PageDocument::Markup &)> done)
+        : m_run(std::move(run)), m_silence(std::move(silence)), m_name(name), m_partChars(partChars),
+          m_done(std::move(done))
     {
     }
 
@@ -280,7 +287,7 @@ public:
             bool ok = false;
             const qsizetype total = length ? length->toLongLong(&ok) : -1;
             if (!ok || total < 0)
-                return self->finish(PageDocument::noAnswer());
+                return self->finish(length ? PageDocument::noAnswer() : self->m_silence());
             if (total > PageDocument::MaxMarkupChars)
                 return self->finish(PageDocument::markupTooLarge(total));
             self->m_total = total;
@@ -303,7 +310,7 @@ private:
             if (part.size() != 2 || text.isEmpty()
                 || part.at(0).toLongLong() != self->m_text.size() + text.size()
                 || self->m_text.size() + text.size() > self->m_total)
-                return self->finish(PageDocument::noAnswer());
+                return self->finish(answer ? PageDocument::noAnswer() : self->m_silence());
             self->m_text += text;
             self->next();
         });
@@ -321,6 +328,7 @@ private:
     }
 
     Run m_run;
+    std::function<QString()> m_silence;
     int m_name;
     qsizetype m_partChars;
     std::function<void(const PageDocument::Markup &)> m_done;
@@ -337,7 +345,8 @@ void WebPageDocument::fetchMarkup(std::function<void(const Markup &)> done)
     auto run = [control, token](const QString &body, std::function<void(const std::optional<QVariant> &)> then) {
         control->run(token, body, std::move(then));
     };
-    std::make_shared<MarkupRead>(run, ++m_lastRead, std::max<qsizetype>(m_markupPartChars, 2), std::move(done))->start();
+    auto silence = [control] { return control->m_silence; };
+    std::make_shared<MarkupRead>(run, silence, ++m_lastRead, std::max<qsizetype>(m_markupPartChars, 2), std::move(done))->start();
 }
 
 void WebPageDocument::replace(int token, const QVariantList &elements)
@@ -378,8 +387,13 @@ WebPageControl::WebPageControl(QWidget *parentWidget)
     m_view->page()->scripts().insert(longPaste);
     connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this] { pageLoaded(); });
     connect(m_view->page(), &QWebEnginePage::loadStarted, this, [this] { m_processGone = false; });
+    connect(m_view->page(), &QWebEnginePage::loadProgress, this, [this] { progress(); });
     connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this, [this] { processGone(); },
             Qt::QueuedConnection);
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(AnswerDeadlineMs);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { giveUp(); });
+    m_view->installEventFilter(this);
 }
 
 WebPageControl::~WebPageControl()
@@ -393,7 +407,11 @@ WebPageControl::~WebPageControl()
 
 void WebPageControl::Navigate(const QString &coursePath)
 {
-    m_view->load(CourseScheme::urlFor(coursePath));
+    m_wanted = CourseScheme::urlFor(coursePath);
+    m_retried = false;
+    m_loading = true;
+    progress();
+    m_view->load(m_wanted);
 }
 
 PageDocument *WebPageControl::Document()
@@ -411,11 +429,20 @@ void WebPageControl::pageLoaded()
     // without course elements, so the windows report the element they miss.
     const int token = ++m_lastToken;
     const std::shared_ptr<bool> alive = m_alive;
+    m_loading = false;
+    m_describing = true;
+    progress();
     m_view->page()->runJavaScript(QString::fromLatin1(kSnapshot).arg(token), kWorld,
                                   [this, alive, token](const QVariant &result) {
+        if (!*alive)
+            return;
+        if (token == m_lastToken) {
+            m_describing = false;
+            progress();
+        }
         // No list: the page in place was described already, or the view is
         // going away and answers nothing.
-        if (!*alive || result.typeId() != QMetaType::QVariantList)
+        if (result.typeId() != QMetaType::QVariantList)
             return;
         m_document->replace(token, result.toList());
         m_loaded = true;
@@ -436,6 +463,7 @@ void WebPageControl::run(int token, const QString &body, std::function<void(cons
     }
     const quint64 request = ++m_lastRequest;
     m_waiting.insert(request, std::move(done));
+    progress();
     if (m_processGone) {
         // No page to ask: the answer is "none", later, as any answer.
         QMetaObject::invokeMethod(this, [this] { processGone(); }, Qt::QueuedConnection);
@@ -447,6 +475,7 @@ void WebPageControl::run(int token, const QString &body, std::function<void(cons
         if (!*alive || !m_waiting.contains(request))
             return;
         const Answer answer = m_waiting.take(request);
+        progress();
         // A page replaced meanwhile answers null.
         const QVariantList wrapped = result.toList();
         if (wrapped.size() != 1)
@@ -458,9 +487,66 @@ void WebPageControl::run(int token, const QString &body, std::function<void(cons
 void WebPageControl::processGone()
 {
     m_processGone = true;
+    m_loading = m_describing = false;
     // Whoever waits hears "none" once; the engine's own answers, should they
     // ever come, find no one waiting.
     const QHash<quint64, Answer> waiting = std::exchange(m_waiting, {});
     for (const Answer &answer : waiting)
         answer(std::nullopt);
+    progress();
+    if (std::exchange(m_retryWanted, false) && m_view) {
+        m_loading = true;
+        progress();
+        m_view->load(m_wanted);
+    }
+}
+
+bool WebPageControl::owes() const
+{
+    return m_loading || m_describing || !m_waiting.isEmpty();
+}
+
+void WebPageControl::progress()
+{
+    if (owes() && !m_processGone)
+        m_deadline.start();
+    else
+        m_deadline.stop();
+}
+
+void WebPageControl::giveUp()
+{
+    if (!m_view || !owes())
+        return;
+    // A page still loading may only be stuck behind the one before it, which
+    // shares its process: the wanted page is asked for once more when the
+    // process has gone. Whoever waits on an answer says what happened itself;
+    // otherwise a page in sight says so, once for each page asked for.
+    const bool first = !m_retried;
+    m_retryWanted = m_loading && first;
+    m_retried = true;
+    const bool tell = first && m_waiting.isEmpty() && m_view->isVisible();
+    const qint64 pid = m_view->page()->renderProcessPid();
+    m_loading = m_describing = false;
+    const QHash<quint64, Answer> waiting = std::exchange(m_waiting, {});
+    // The stopped process's own "none" then finds no one waiting.
+    m_silence = PageDocument::notResponding();
+    for (const Answer &answer : waiting)
+        answer(std::nullopt);
+    m_silence = PageDocument::noAnswer();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    else if (std::exchange(m_retryWanted, false))
+        m_view->load(m_wanted);
+    if (tell)
+        emit PageGivenUp(PageDocument::notResponding());
+}
+
+bool WebPageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page whose window closes must not go on running unseen: it is asked
+    // for a sign of life, and given up without a word when none comes.
+    if (watched == m_view && event->type() == QEvent::Hide && m_loaded && !owes() && !m_processGone)
+        run(m_document->m_token, QStringLiteral("return 1;"), [](const std::optional<QVariant> &) {});
+    return PageControl::eventFilter(watched, event);
 }

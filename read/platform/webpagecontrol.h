@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -56,6 +57,12 @@ public:
     QWidget *widget() override;
 
     QWebEngineView *view() const;
+    // How long a page may keep us waiting, for a load or an answer, before it
+    // is given up: its page process is ended, whoever waits hears
+    // PageDocument::notResponding(), and a page in sight with nobody waiting
+    // says so through PageGivenUp. Any progress of the page starts the time
+    // afresh.
+    static constexpr int AnswerDeadlineMs = 10000;
     // The page's markup comes over in parts of this many characters (tests
     // make them small).
     void setMarkupPartChars(qsizetype chars) { m_document->m_markupPartChars = chars; }
@@ -72,6 +79,13 @@ private:
     void run(int token, const QString &body, Answer done = {});
     // The page's process has gone: the engine keeps the answers it owes.
     void processGone();
+    // Whether the page owes us anything: a load, its description, an answer.
+    bool owes() const;
+    // Runs the deadline while the page owes something; any answer or load
+    // progress starts it afresh.
+    void progress();
+    void giveUp();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<QWebEngineView> m_view;
     std::unique_ptr<WebPageDocument> m_document;
@@ -81,4 +95,11 @@ private:
     QHash<quint64, Answer> m_waiting;   // answers owed by the page, by request
     quint64 m_lastRequest = 0;
     bool m_processGone = false;         // until the next load starts one
+    QTimer m_deadline;
+    QUrl m_wanted;                      // the page last asked for
+    bool m_loading = false;             // asked for, not loaded yet
+    bool m_describing = false;          // loaded, description not in yet
+    bool m_retried = false;             // the wanted page was asked for again
+    bool m_retryWanted = false;         // once the stopped process is gone
+    QString m_silence = PageDocument::noAnswer();   // why an answer is none
 };
