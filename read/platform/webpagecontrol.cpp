@@ -66,6 +66,15 @@ document.addEventListener('paste', function (e) {
     if (!host || !host.isContentEditable) return;
     e.preventDefault();
     var lines = text.split(/\r\n|\r|\n/);
+    // An answer that could never be saved is not pasted: laying out tens of
+    // megabytes keeps the page busy for many minutes. The next check says
+    // how large it was; any later typing forgets it.
+    var size = text.length + 3 * (lines.length - 1);
+    if (size > %3) {
+        window.courseRefusedPaste = size;
+        return;
+    }
+    delete window.courseRefusedPaste;
     var parts = document.createDocumentFragment();
     for (var i = 0; i < lines.length; ++i) {
         if (i) parts.appendChild(document.createElement('br'));
@@ -92,6 +101,7 @@ document.addEventListener('paste', function (e) {
         selection.addRange(range);
     }
 }, true);
+document.addEventListener('input', function () { delete window.courseRefusedPaste; }, true);
 )";
 // Shorter pastes keep the engine's own handling (formatting, undo).
 constexpr int kLongPasteChars = 65536;
@@ -150,8 +160,10 @@ return [count, byId];
 // typed or ticked lives in properties, not attributes, so a copy takes the
 // live values into its attributes before it is written out. The markup is
 // kept in our script world under the read's name (%1) for the parts to come;
-// the answer is its length. Longer than %2 characters, it is not kept.
+// the answer is its length. Longer than %2 characters, it is not kept. After a
+// paste refused for its size, the answer is that size.
 const char *const kMarkupStart = R"(
+if (window.courseRefusedPaste) return window.courseRefusedPaste;
 var reads = window.courseMarkup || (window.courseMarkup = {});
 var live = document.body ? document.body.parentNode : document.documentElement;
 if (!live) { reads[%1] = ''; return 0; }
@@ -383,7 +395,8 @@ WebPageControl::WebPageControl(QWidget *parentWidget)
     longPaste.setInjectionPoint(QWebEngineScript::DocumentCreation);
     longPaste.setWorldId(kWorld);
     longPaste.setRunsOnSubFrames(true);
-    longPaste.setSourceCode(QString::fromLatin1(kLongPaste).arg(kLongPasteChars).arg(kLongPastePiece));
+    longPaste.setSourceCode(QString::fromLatin1(kLongPaste).arg(kLongPasteChars).arg(kLongPastePiece)
+                                .arg(PageDocument::MaxMarkupChars));
     m_view->page()->scripts().insert(longPaste);
     connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this] { pageLoaded(); });
     connect(m_view->page(), &QWebEnginePage::loadStarted, this, [this] { m_processGone = false; });

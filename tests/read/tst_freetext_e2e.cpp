@@ -41,6 +41,7 @@ private Q_SLOTS:
     void answerIsSavedWhole();
     void busyOrGonePageIsTold();
     void tooLargeAnswerIsRefusedWithAMessage();
+    void tooLargePasteIsToldAtOnce();
 
 private:
     void launch();
@@ -189,6 +190,29 @@ void TestFreeTextE2E::tooLargeAnswerIsRefusedWithAMessage()
     QVERIFY(MultiFrm->isVisible());
     QCOMPARE(m_asked, 0);
     QVERIFY(!QFile::exists(m_answerPath));
+}
+
+// A paste beyond what can be saved kept the page busy for many minutes, and
+// Check said nothing meanwhile. It is refused, and Check says why at once.
+void TestFreeTextE2E::tooLargePasteIsToldAtOnce()
+{
+    launch();
+    QGuiApplication::clipboard()->setText(QString(PageDocument::MaxMarkupChars + 1, QLatin1Char('x')));
+    js("document.querySelector('.answer').focus(); 1");
+    page()->triggerAction(QWebEnginePage::Paste);
+    js("1");
+    QGuiApplication::clipboard()->clear();
+    click(MultiFrm->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+    QVERIFY2(errors().at(0).startsWith(QStringLiteral("The answer is too large to be saved")), qPrintable(errors().at(0)));
+    QVERIFY(MultiFrm->isVisible());
+    QCOMPARE(m_asked, 0);
+
+    // Typing after it makes the answer an ordinary one again.
+    js("document.querySelector('.answer').focus(); document.execCommand('insertText', false, 'short answer'); 1");
+    click(MultiFrm->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked, 1, Timeout);
+    QCOMPARE(errors().size(), 1);
 }
 
 QTEST_MAIN(TestFreeTextE2E)
