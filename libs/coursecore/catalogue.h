@@ -11,6 +11,11 @@ struct CatalogueEntry
     int parent = -1;   // index of the parent entry, -1 at top level
 };
 
+// The most entries a catalogue may have. Every entry becomes an item of the
+// tree, which costs some hundred bytes whatever the line's length; a file of
+// empty lines would otherwise take gigabytes.
+constexpr qsizetype maxCatalogueEntries = 1000000;
+
 // The catalogue tree, as a flat list in depth-first (= file) order: an entry's
 // index is its lesson row. Depth comes from the number of TAB and SPACE
 // characters at the start of a line (one level per character, any mix).
@@ -21,7 +26,9 @@ public:
     // than the line before raises CourseError (Kind::TreeLevel)
     // "Invalid level (%d) for item "%s"" (an excerpt of the caption), keeping
     // the entries made before it.
-    // A missing file raises the error of readCourseLines.
+    // A missing file raises the error of readCourseLines; a file of more than
+    // maxCatalogueEntries lines raises CourseError::cannotOpen with the reason
+    // "more than 1,000,000 entries" before any entry is made.
     void loadFromFile(const QString &path);
     // The same from lines already read.
     void loadFromLines(const QStringList &lines);
@@ -31,5 +38,8 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
+    template <typename LineAt>
+    void load(qsizetype count, LineAt lineAt);
+
     QList<CatalogueEntry> m_entries;
 };
