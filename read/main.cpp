@@ -266,10 +266,10 @@ void TMainFrm::loadCatalogue()
         QList<QTreeWidgetItem *> items;
         items.reserve(entries.size());
         QList<QTreeWidgetItem *> topLevel;
-        for (const CatalogueEntry &e : entries) {
-            auto *item = new CatalogueItem(e.caption);
-            if (e.parent >= 0)
-                items.at(e.parent)->addChild(item);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto *item = new CatalogueItem(catalogue.caption(i));
+            if (entries[i].parent >= 0)
+                items.at(entries[i].parent)->addChild(item);
             else
                 topLevel.append(item);
             items.append(item);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "courselines.h"
+
 #include <QList>
 #include <QString>
 
-// One line of the catalogue file "main.mrb".
+// One line of the catalogue file "main.mrb"; its caption is
+// Catalogue::caption().
 struct CatalogueEntry
 {
-    QString caption;
     int level = 0;
     int parent = -1;   // index of the parent entry, -1 at top level
 };
@@ -30,16 +32,23 @@ public:
     // maxCatalogueEntries lines raises CourseError::cannotOpen with the reason
     // "more than 1,000,000 entries" before any entry is made.
     void loadFromFile(const QString &path);
-    // The same from lines already read.
+    // The same from lines already read (kept as CourseLines::fromStrings does).
     void loadFromLines(const QStringList &lines);
 
     const QList<CatalogueEntry> &entries() const { return m_entries; }
+    // Entry i's caption: its line without the indentation, decoded when asked
+    // for, so the catalogue costs little more than its file.
+    QString caption(qsizetype i) const;
     int count() const { return int(m_entries.size()); }
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_lines = CourseLines();
+    }
 
 private:
-    template <typename LineAt>
-    void load(qsizetype count, LineAt lineAt);
+    void load(CourseLines lines);
 
+    CourseLines m_lines;
     QList<CatalogueEntry> m_entries;
 };

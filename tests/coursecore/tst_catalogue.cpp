@@ -8,8 +8,8 @@ namespace {
 QStringList shape(const Catalogue &c)
 {
     QStringList out;
-    for (const CatalogueEntry &e : c.entries())
-        out << QStringLiteral("%1 %2 %3").arg(e.level).arg(e.parent).arg(e.caption);
+    for (int i = 0; i < c.count(); ++i)
+        out << QStringLiteral("%1 %2 %3").arg(c.entries()[i].level).arg(c.entries()[i].parent).arg(c.caption(i));
     return out;
 }
 } // namespace
