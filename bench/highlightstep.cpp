@@ -7,10 +7,10 @@
 //        QT_QPA_PLATFORM=offscreen)
 
 #include "benchutil.h"
+#include "countingplatform.h"
 #include "coursescheme.h"
 #include "pagecontrol.h"
 #include "pagehighlighter.h"
-#include "realplatform.h"
 #include "viewtxt.h"
 
 #include <QApplication>
@@ -61,20 +61,6 @@ void pump(int ms)
     while (!until.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
-
-// The real page engine, with the windows' message boxes printed and counted
-// instead of shown.
-class CountingPlatform : public RealPlatform, public Messages
-{
-public:
-    Messages &messages() override { return *this; }
-    void show(Kind, const QString &, const QString &text, QWidget *) override
-    {
-        ++count;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    int count = 0;
-};
 
 // One window set up as a record-along lesson whose marks lie one tick apart,
 // so that every tick moves the highlight on by one sentence.

@@ -34,6 +34,65 @@ namespace {
 
 constexpr int IconRole = Qt::UserRole + 1;
 
+// A catalogue entry. Its caption and icon live in the item itself, which
+// keeps a catalogue of a million entries small, and lets start-up give every
+// entry its icon without a change signal for each: the view looks every
+// changed entry up among its rows, so one signal per entry grows with the
+// square of the entries.
+class CatalogueItem final : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = UserType + 1;
+
+    explicit CatalogueItem(QString caption) : QTreeWidgetItem(Type), m_caption(std::move(caption)) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return m_caption;
+            case Qt::DecorationRole:
+                return m_iconIndex >= 0 ? QVariant(m_icon) : QVariant();
+            case IconRole:
+                return m_iconIndex >= 0 ? QVariant(m_iconIndex) : QVariant();
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            m_caption = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    // Without a change signal; the caller lays the view out again.
+    void setIconQuietly(int index, const QIcon &icon)
+    {
+        m_iconIndex = index;
+        m_icon = icon;
+    }
+
+    void setIcon(int index, const QIcon &icon)
+    {
+        setIconQuietly(index, icon);
+        emitDataChanged();
+    }
+
+private:
+    QString m_caption;
+    QIcon m_icon;
+    int m_iconIndex = -1;
+};
+
 QString descrPath(const QString &baseDir, const QString &name)
 {
     return baseDir + QStringLiteral("\\data\\descr\\") + name;
@@ -131,6 +190,10 @@ int TMainFrm::iconIndex(const QTreeWidgetItem *item)
 
 void TMainFrm::setIcon(QTreeWidgetItem *item, int index)
 {
+    if (item->type() == CatalogueItem::Type) {
+        static_cast<CatalogueItem *>(item)->setIcon(index, ImageList1.value(index));
+        return;
+    }
     item->setData(0, IconRole, index);
     item->setIcon(0, ImageList1.value(index));
 }
@@ -194,16 +257,24 @@ void TMainFrm::readHints()
 void TMainFrm::loadCatalogue()
 {
     Catalogue catalogue;
-    // The tree shows the entries made before a bad line too.
+    // The tree shows the entries made before a bad line too. The items are
+    // made apart from the view and handed to it at once: one insertion, not
+    // one per entry.
     auto build = [this, &catalogue] {
         TreeView1->clear();
+        const QList<CatalogueEntry> &entries = catalogue.entries();
         QList<QTreeWidgetItem *> items;
-        for (const CatalogueEntry &e : catalogue.entries()) {
-            QTreeWidgetItem *parentItem = e.parent >= 0 ? items.value(e.parent) : nullptr;
-            auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(TreeView1);
-            item->setText(0, e.caption);
+        items.reserve(entries.size());
+        QList<QTreeWidgetItem *> topLevel;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto *item = new CatalogueItem(catalogue.caption(i));
+            if (entries[i].parent >= 0)
+                items.at(entries[i].parent)->addChild(item);
+            else
+                topLevel.append(item);
             items.append(item);
         }
+        TreeView1->addTopLevelItems(topLevel);
     };
     try {
         catalogue.loadFromFile(QStringLiteral("main.mrb"));
@@ -264,10 +335,13 @@ void TMainFrm::FormShow()
     // 13
     setWindowTitle(WindList.line(0));
     setApplicationTitle(WindList.line(0));
-    // 14
+    // 14: the icons go into the items quietly and the view lays the tree out
+    // once after them (see CatalogueItem).
     TreeView1->collapseAll();
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        setIcon(*it, 1);
+        if ((*it)->type() == CatalogueItem::Type)
+            static_cast<CatalogueItem *>(*it)->setIconQuietly(1, ImageList1.value(1));
+    TreeView1->doItemsLayout();
     if (QTreeWidgetItem *first = TreeView1->topLevelItem(0)) {
         m_selecting = true;
         TreeView1->setCurrentItem(first);

@@ -1,7 +1,7 @@
 #include "sortfrm.h"
 
 #include "application.h"
-#include "coursetext.h"
+#include "courselines.h"
 #include "lessonwindow.h"
 #include "main.h"
 #include "messages.h"
@@ -184,7 +184,7 @@ bool TfrmSort::takeLesson(const LessonRow &lesson)
     ListBox1->clear();
     ListBox2->clear();
     ListBox3->clear();
-    const QStringList lines = readCourseLines(lesson.textFile());
+    const QStringList lines = readItemLines(lesson.textFile()).toStringList();
     ExpectedItems2.clear();
     ExpectedItems3.clear();
     const SortExercise::Sections sections = SortExercise::split(lines);

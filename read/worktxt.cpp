@@ -2,7 +2,6 @@
 
 #include "application.h"
 #include "courseerror.h"
-#include "coursepath.h"
 #include "lessonwindow.h"
 #include "main.h"
 #include "mediaplayer.h"
@@ -12,11 +11,10 @@
 #include "pagehighlighter.h"
 #include "platform.h"
 #include "shell.h"
+#include "skin.h"
 #include "strconv.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -36,20 +34,6 @@ const QString kEndUnit = QStringLiteral("End unit");
 const QString kPlayCycle = QStringLiteral("Play cycle");
 
 QString sentenceId(int n) { return QStringLiteral("t%1").arg(n); }
-
-// A skin picture named relative to the course folder (the current directory).
-QPixmap readPicture(const QString &name)
-{
-    const QString path = CoursePath::resolve(name);
-    if (!QFileInfo(path).isFile())
-        throw CourseError::cannotOpen(name);
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw CourseError(QStringLiteral("Cannot read picture %1: %2")
-                              .arg(CourseMessage::fileName(name), reader.errorString()));
-    return QPixmap::fromImage(image);
-}
 
 } // namespace
 
@@ -435,8 +419,9 @@ void TWorkTxtFrm::LoadUnitButtonPictures(int state)
     };
     if (state < 0 || state > 2)
         return;
-    const QPixmap statePicture = readPicture(QLatin1String(names[state][0]));
-    const QPixmap highlight = readPicture(QLatin1String(names[state][1]));
+    // Skin pictures, read as start-up reads the others (size limit included).
+    const QPixmap statePicture = Skin::loadPicture(QLatin1String(names[state][0]));
+    const QPixmap highlight = Skin::loadPicture(QLatin1String(names[state][1]));
     c->setPicture(statePicture);
     ca->setPicture(highlight);
 }

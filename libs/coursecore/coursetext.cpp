@@ -1,13 +1,13 @@
 #include "coursetext.h"
 
 #include "courseerror.h"
+#include "courselines.h"
 #include "coursepath.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -108,9 +108,5 @@ QByteArray readCourseFile(const QString &path)
 
 QStringList readCourseLines(const QString &path)
 {
-    QByteArray bytes = readCourseFile(path);
-    // The text ends at a NUL byte; cut before decoding.
-    if (const void *z = std::memchr(bytes.constData(), 0, size_t(bytes.size())))
-        bytes.truncate(static_cast<const char *>(z) - bytes.constData());
-    return splitCourseLines(decodeWindows1251(bytes));
+    return CourseLines::fromFile(path).toStringList();
 }

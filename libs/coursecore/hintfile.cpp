@@ -1,7 +1,7 @@
 #include "hintfile.h"
 
 #include "coursepath.h"
-#include "coursetext.h"
+#include "courselines.h"
 
 #include <QFileInfo>
 
@@ -18,7 +18,8 @@ HintFile::HintFile(const QString &path)
     // course file, so a huge one is refused with its message.
     if (!QFileInfo(CoursePath::resolve(path)).isFile())
         return;
-    m_sections = IniGrammar::parse(splitCourseLines(decodeWindows1251(readCourseFile(path))));
+    const CourseLines lines = readItemLines(path);
+    m_sections = IniGrammar::parse(lines.count(), [&lines](qsizetype i) { return lines.at(i); });
 }
 
 QString HintFile::readString(const QString &section, const QString &key, const QString &defaultValue) const

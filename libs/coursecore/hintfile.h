@@ -6,8 +6,8 @@
 
 // A Windows INI file ("Strings.ini"), read once: a course text (Windows-1251,
 // ending at a NUL), the INI grammar, values up to 2047 characters. A missing
-// file has no values; a file above the course file limit raises the error of
-// readCourseFile.
+// file has no values; a file above the course file limit or of more than
+// maxItemLines lines raises the error of readItemLines.
 class HintFile
 {
 public:

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "courselines.h"
+
 #include <QString>
 #include <QStringList>
 
 // A string list loaded from a course file: a lesson table, a marks list, the
 // layout numbers. Reading a line that is not there raises CourseError
-// (Kind::ListIndex) "List index out of bounds (%d)".
+// (Kind::ListIndex) "List index out of bounds (%d)". The lines are kept as
+// the file's bytes (CourseLines), so a table costs about its file's size.
 class LessonTable
 {
 public:
@@ -14,11 +17,12 @@ public:
     void loadFromFile(const QString &path);
 
     QString line(int i) const;
-    int count() const { return int(m_lines.size()); }
-    const QStringList &lines() const { return m_lines; }
-    void setLines(QStringList lines) { m_lines = std::move(lines); }
-    void clear() { m_lines.clear(); }
+    int count() const { return int(m_lines.count()); }
+    QStringList lines() const { return m_lines.toStringList(); }
+    // As if the lines were read from a file (see CourseLines::fromStrings).
+    void setLines(const QStringList &lines) { m_lines = CourseLines::fromStrings(lines); }
+    void clear() { m_lines = CourseLines(); }
 
 private:
-    QStringList m_lines;
+    CourseLines m_lines;
 };

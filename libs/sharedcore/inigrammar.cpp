@@ -9,9 +9,15 @@ QString foldName(QStringView name)
 
 Sections parse(const QStringList &lines)
 {
+    return parse(lines.size(), [&lines](qsizetype i) { return lines.at(i); });
+}
+
+Sections parse(qsizetype count, const std::function<QString(qsizetype)> &lineAt)
+{
     Sections sections;
     QHash<QString, QString> *section = nullptr;
-    for (const QString &raw : lines) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString raw = lineAt(i);
         const QStringView line = QStringView(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;

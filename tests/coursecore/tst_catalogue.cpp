@@ -8,8 +8,8 @@ namespace {
 QStringList shape(const Catalogue &c)
 {
     QStringList out;
-    for (const CatalogueEntry &e : c.entries())
-        out << QStringLiteral("%1 %2 %3").arg(e.level).arg(e.parent).arg(e.caption);
+    for (int i = 0; i < c.count(); ++i)
+        out << QStringLiteral("%1 %2 %3").arg(c.entries()[i].level).arg(c.entries()[i].parent).arg(c.caption(i));
     return out;
 }
 } // namespace
@@ -24,6 +24,8 @@ private slots:
     void levelErrors();
     void reloadEmptiesFirst();
     void missingFile();
+    void entryLimit_data();
+    void entryLimit();
 };
 
 void TestCatalogue::shapes_data()
@@ -119,6 +121,30 @@ void TestCatalogue::missingFile()
     Catalogue c;
     const QString path = dir.path() + "/main.mrb";
     EXPECT_COURSE_ERROR(c.loadFromFile(path), CourseError::Kind::FileOpen, "Cannot open file " + path);
+    QCOMPARE(c.count(), 0);
+}
+
+void TestCatalogue::entryLimit_data()
+{
+    QTest::addColumn<qsizetype>("lines");
+    QTest::newRow("at the limit") << maxCatalogueEntries;
+    QTest::newRow("one more") << maxCatalogueEntries + 1;
+}
+
+// A catalogue of more entries is refused before any entry is made.
+void TestCatalogue::entryLimit()
+{
+    QFETCH(qsizetype, lines);
+    QTemporaryDir dir;
+    const QString path = writeFixture(dir.path(), "main.mrb", QByteArray(lines, '\n'));
+    Catalogue c;
+    if (lines <= maxCatalogueEntries) {
+        c.loadFromFile(path);
+        QCOMPARE(c.count(), lines);
+        return;
+    }
+    EXPECT_COURSE_ERROR(c.loadFromFile(path), CourseError::Kind::FileOpen,
+                        "Cannot open file " + path + " (more than 1,000,000 entries)");
     QCOMPARE(c.count(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "coursefixture.h"
+#include "courselines.h"
 #include "hintfile.h"
 
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@ private slots:
     void lookup();
     void longValueCut();
     void missingFile();
+    void lineLimit_data();
+    void lineLimit();
 
 private:
     QTemporaryDir m_dir;
@@ -79,6 +82,31 @@ void TestHintFile::missingFile()
     HintFile ini(dir.path() + "/Strings.ini");
     QCOMPARE(ini.readString("Main", "MAIN_INTRO"), QString());
     QCOMPARE(ini.readString("Main", "MAIN_INTRO", "d"), QString("d"));
+}
+
+void TestHintFile::lineLimit_data()
+{
+    QTest::addColumn<qsizetype>("lines");
+    QTest::newRow("at the limit") << maxItemLines;
+    QTest::newRow("one more") << maxItemLines + 1;
+}
+
+// Every line of a hint file may become a value of its own, so a file of more
+// lines is refused.
+void TestHintFile::lineLimit()
+{
+    QFETCH(qsizetype, lines);
+    QTemporaryDir dir;
+    QByteArray text = "[Main]\nMAIN_INTRO=Intro\n";
+    for (qsizetype i = 2; i < lines; ++i)
+        text += "K" + QByteArray::number(i) + "=v\n";
+    const QString path = writeFixture(dir.path(), "Strings.ini", text);
+    if (lines <= maxItemLines) {
+        QCOMPARE(HintFile(path).readString("Main", "MAIN_INTRO"), QString("Intro"));
+        return;
+    }
+    EXPECT_COURSE_ERROR(HintFile{path}, CourseError::Kind::FileOpen,
+                        "Cannot open file " + path + " (more than 100,000 lines)");
 }
 
 QTEST_GUILESS_MAIN(TestHintFile)

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < entries.size(); ++i) {
         const CatalogueEntry &e = entries[i];
         FUZZ_CHECK(e.level >= 0);
-        FUZZ_CHECK(e.caption == lines[i].mid(indentation(lines[i])));
+        FUZZ_CHECK(catalogue.caption(i) == lines[i].mid(indentation(lines[i])));
         if (i == 0) {
             FUZZ_CHECK(e.level == 0);
         } else {

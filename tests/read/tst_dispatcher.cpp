@@ -3,6 +3,7 @@
 // broken row stops with its message before any window opens.
 #include "application.h"
 #include "coursecopy.h"
+#include "courselines.h"
 #include "coursewindows.h"
 #include "dispatcher.h"
 #include "fakeplatform.h"
@@ -465,7 +466,8 @@ void TestDispatcher::failures_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("file");    // course file to break
     QTest::addColumn<int>("line");        // -1: remove the file, -2: cut it before the row, -3: grow it past
-                                          // the size limit (a hole), else the line to replace
+                                          // the size limit (a hole), -4: one empty line more than a sort
+                                          // file may have, else the line to replace
     QTest::addColumn<QString>("text");    // the replacement line
     QTest::addColumn<QString>("message"); // %1: the course folder
 
@@ -486,6 +488,8 @@ void TestDispatcher::failures_data()
                                      << "Cannot open file %1/data/marks/family1.txt (larger than 64 MB)";
     QTest::newRow("huge sort file") << 10 << "data/text/sort.txt" << -3 << ""
                                     << "Cannot open file %1/data/text/sort.txt (larger than 64 MB)";
+    QTest::newRow("sort file of too many lines") << 10 << "data/text/sort.txt" << -4 << ""
+                                                 << "Cannot open file %1/data/text/sort.txt (more than 100,000 lines)";
     QTest::newRow("huge bad limit") << 6 << "time.mtp" << 6 << QString(10 * 1024 * 1024, u'3') + 's'
                                     << "'" + QString(79, u'3') + QStringLiteral("\u2026' is not a valid integer value");
 }
@@ -503,6 +507,8 @@ void TestDispatcher::failures()
         m_course->writeLines(file, m_course->lines(file).mid(0, row));
     else if (line == -3)
         QVERIFY(QFile(m_course->file(file)).resize(maxCourseFileSize + 1));
+    else if (line == -4)
+        m_course->writeBytes(file, QByteArray(maxItemLines + 1, '\n'));
     else
         m_course->setLine(file, line, text);
     start();

@@ -181,6 +181,7 @@ void TestMainFrm::catalogueShape()
         QVERIFY(it);
         QVERIFY(!it->isExpanded());
         QCOMPARE(TMainFrm::iconIndex(it), row == 0 ? 0 : 1);
+        QCOMPARE(it->icon(0).pixmap(16, 16).toImage(), TMainFrm::catalogueIcon(row == 0 ? 0 : 1).toImage());
     }
     QCOMPARE(MainFrm->selectedRow(), 0);
 }

@@ -1,6 +1,7 @@
 // The text and translation window on the deterministic platform: both panes are
 // in-memory documents, the player runs on a clock the test advances, and the
 // highlight step runs when the test fires the window's timer.
+#include "coursetext.h"
 #include "fakeplatform.h"
 #include "worktxt.h"
 
@@ -52,7 +53,8 @@ private Q_SLOTS:
     void failingStepReportsOnce_data();
     void failingStepReportsOnce();
     void soundThatCannotBeHeard();
-    void missingLoopPictureChangesNothing();
+    void badLoopPictureChangesNothing_data();
+    void badLoopPictureChangesNothing();
     void trackBarEvents();
     void playRecordingLesson_data();
     void playRecordingLesson();
@@ -639,16 +641,33 @@ void tst_WorkFrm::soundThatCannotBeHeard()
     QVERIFY(!w->Timer1->isActive());
 }
 
-void tst_WorkFrm::missingLoopPictureChangesNothing()
+void tst_WorkFrm::badLoopPictureChangesNothing_data()
 {
+    QTest::addColumn<qint64>("size");   // -1: no file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << qint64(-1) << "Cannot open file gdata/c1a.jpg";
+    // The size limit of every skin picture holds here too; the file is a hole.
+    QTest::newRow("too large") << maxCourseFileSize + 1 << "Cannot open file gdata/c1a.jpg (larger than 64 MB)";
+}
+
+void tst_WorkFrm::badLoopPictureChangesNothing()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
     prepareLesson(marksOf(6));
     loadPages(6, 6);
     jumpTo(3);
     QVERIFY(QFile::rename("gdata/c1a.jpg", "gdata/c1a.bak"));
+    if (size >= 0) {
+        QFile huge("gdata/c1a.jpg");
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(size));
+    }
     const QStringList log = text()->fakeDocument()->log;
     click(w->caa);
+    QFile::remove("gdata/c1a.jpg");
     QVERIFY(QFile::rename("gdata/c1a.bak", "gdata/c1a.jpg"));
-    QCOMPARE(errors(), QStringList({"Cannot open file gdata/c1a.jpg"}));
+    QCOMPARE(errors(), QStringList({message}));
     QCOMPARE(w->UnitButtonState, 0);
     QCOMPARE(w->caa->hint(), "Begin unit");
     QCOMPARE(text()->fakeDocument()->log, log);
