@@ -99,7 +99,6 @@ public:
 
 private:
     void onReady() override;
-    void onConnectionGone() override { end(m_streaming ? Event::ServerLost : Event::NoServer); }
     void releaseStreams() override;
 
     // The first microphone the server lists, when its default source is none.
@@ -115,7 +114,6 @@ private:
     static void serverInfo(pa_context *c, const pa_server_info *info, void *self);
     static void defaultSourceInfo(pa_context *c, const pa_source_info *info, int eol, void *self);
     static void listedSourceInfo(pa_context *c, const pa_source_info *info, int eol, void *self);
-    static void streamState(pa_stream *s, void *self);
     static void streamRead(pa_stream *s, size_t bytes, void *self);
     static void streamMoved(pa_stream *s, void *self);
     static void movedSourceInfo(pa_context *c, const pa_source_info *info, int eol, void *self);
@@ -124,19 +122,13 @@ private:
     const std::shared_ptr<CaptureBuffer> m_buffer;
     pa_stream *m_stream = nullptr;
     std::string m_source;    // the microphone chosen
-    bool m_streaming = false;
     int m_moveChecks = 0;    // moves whose new source is not known yet
     QByteArray m_held;       // captured since a move, until the new source is known
 };
 
 void CaptureSession::onReady()
 {
-    pa_operation *op = pa_context_get_server_info(context(), &CaptureSession::serverInfo, this);
-    if (!op) {
-        end(Event::NoServer);
-        return;
-    }
-    pa_operation_unref(op);
+    asked(pa_context_get_server_info(context(), &CaptureSession::serverInfo, this));
 }
 
 void CaptureSession::serverInfo(pa_context *c, const pa_server_info *info, void *self)
@@ -152,13 +144,8 @@ void CaptureSession::serverInfo(pa_context *c, const pa_server_info *info, void 
         s->chooseFromList();
         return;
     }
-    pa_operation *op = pa_context_get_source_info_by_name(c, info->default_source_name,
-                                                          &CaptureSession::defaultSourceInfo, self);
-    if (!op) {
-        s->end(Event::NoServer);
-        return;
-    }
-    pa_operation_unref(op);
+    s->asked(pa_context_get_source_info_by_name(c, info->default_source_name, &CaptureSession::defaultSourceInfo,
+                                                self));
 }
 
 void CaptureSession::defaultSourceInfo(pa_context *, const pa_source_info *info, int eol, void *self)
@@ -179,12 +166,7 @@ void CaptureSession::defaultSourceInfo(pa_context *, const pa_source_info *info,
 
 void CaptureSession::chooseFromList()
 {
-    pa_operation *op = pa_context_get_source_info_list(context(), &CaptureSession::listedSourceInfo, this);
-    if (!op) {
-        end(Event::NoServer);
-        return;
-    }
-    pa_operation_unref(op);
+    asked(pa_context_get_source_info_list(context(), &CaptureSession::listedSourceInfo, this));
 }
 
 void CaptureSession::listedSourceInfo(pa_context *, const pa_source_info *info, int eol, void *self)
@@ -213,7 +195,7 @@ void CaptureSession::connectStream()
         end(Event::NoServer);
         return;
     }
-    pa_stream_set_state_callback(m_stream, &CaptureSession::streamState, this);
+    followStream(m_stream);
     pa_stream_set_read_callback(m_stream, &CaptureSession::streamRead, this);
     pa_stream_set_moved_callback(m_stream, &CaptureSession::streamMoved, this);
     // Blocks of about 50 ms: the level meter moves smoothly, and a stage's
@@ -228,32 +210,6 @@ void CaptureSession::connectStream()
     // kept while it stays on a microphone.
     if (pa_stream_connect_record(m_stream, m_source.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0)
         end(Event::NoDevice);
-}
-
-void CaptureSession::streamState(pa_stream *stream, void *self)
-{
-    auto *s = static_cast<CaptureSession *>(self);
-    if (s->ended())
-        return;
-    switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY:
-        if (!s->m_streaming) {
-            s->m_streaming = true;
-            s->post(Event::Started);
-        }
-        break;
-    case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED:
-        // The connection that went takes its streams with it; a stream that
-        // goes alone lost its source, which the server had nowhere to move.
-        if (pa_context_get_state(s->context()) != PA_CONTEXT_READY)
-            s->end(s->m_streaming ? Event::ServerLost : Event::NoServer);
-        else
-            s->end(s->m_streaming ? Event::DeviceLost : Event::NoDevice);
-        break;
-    default:
-        break;
-    }
 }
 
 void CaptureSession::streamRead(pa_stream *stream, size_t, void *self)
@@ -288,14 +244,9 @@ void CaptureSession::streamMoved(pa_stream *stream, void *self)
         return;
     // What comes from the new source is held until it is known to be a
     // microphone.
-    pa_operation *op = pa_context_get_source_info_by_index(s->context(), pa_stream_get_device_index(stream),
-                                                           &CaptureSession::movedSourceInfo, self);
-    if (!op) {
-        s->end(Event::DeviceLost);
-        return;
-    }
-    pa_operation_unref(op);
-    ++s->m_moveChecks;
+    if (s->asked(pa_context_get_source_info_by_index(s->context(), pa_stream_get_device_index(stream),
+                                                     &CaptureSession::movedSourceInfo, self)))
+        ++s->m_moveChecks;
 }
 
 void CaptureSession::movedSourceInfo(pa_context *, const pa_source_info *info, int eol, void *self)

@@ -31,11 +31,14 @@ public:
 
 private:
     void onReady() override;
-    void onConnectionGone() override { end(m_playing ? Event::ServerLost : Event::NoServer); }
+    void onStreamReady() override
+    {
+        if (m_left <= 0)
+            drain();
+    }
     void releaseStreams() override;
     void drain();
 
-    static void streamState(pa_stream *s, void *self);
     static void streamWrite(pa_stream *s, size_t bytes, void *self);
     static void drained(pa_stream *s, int success, void *self);
 
@@ -44,7 +47,6 @@ private:
     qint64 m_frame = 4;
     qint64 m_left;          // bytes of samples not yet written
     pa_stream *m_stream = nullptr;
-    bool m_playing = false;
     bool m_draining = false;
     std::vector<char> m_block;
 };
@@ -56,36 +58,10 @@ void PlaybackSession::onReady()
         end(Event::NoServer);
         return;
     }
-    pa_stream_set_state_callback(m_stream, &PlaybackSession::streamState, this);
+    followStream(m_stream);
     pa_stream_set_write_callback(m_stream, &PlaybackSession::streamWrite, this);
     if (pa_stream_connect_playback(m_stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
         end(Event::NoDevice);
-}
-
-void PlaybackSession::streamState(pa_stream *stream, void *self)
-{
-    auto *s = static_cast<PlaybackSession *>(self);
-    if (s->ended())
-        return;
-    switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY:
-        if (!s->m_playing) {
-            s->m_playing = true;
-            s->post(Event::Started);
-            if (s->m_left <= 0)
-                s->drain();
-        }
-        break;
-    case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED:
-        if (pa_context_get_state(s->context()) != PA_CONTEXT_READY)
-            s->end(s->m_playing ? Event::ServerLost : Event::NoServer);
-        else
-            s->end(s->m_playing ? Event::DeviceLost : Event::NoDevice);
-        break;
-    default:
-        break;
-    }
 }
 
 void PlaybackSession::streamWrite(pa_stream *stream, size_t bytes, void *self)

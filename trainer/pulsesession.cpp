@@ -4,6 +4,8 @@
 #include <QMetaObject>
 
 #include <pulse/context.h>
+#include <pulse/operation.h>
+#include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
 PulseSession::~PulseSession()
@@ -90,6 +92,47 @@ void PulseSession::end(Event event)
     post(event);
 }
 
+void PulseSession::followStream(pa_stream *stream)
+{
+    pa_stream_set_state_callback(stream, &PulseSession::streamState, this);
+}
+
+void PulseSession::streamState(pa_stream *stream, void *self)
+{
+    auto *s = static_cast<PulseSession *>(self);
+    if (s->m_ended)
+        return;
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        if (!s->m_streaming) {
+            s->m_streaming = true;
+            s->post(Event::Started);
+            s->onStreamReady();
+        }
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        if (pa_context_get_state(s->m_context) != PA_CONTEXT_READY)
+            s->end(s->m_streaming ? Event::ServerLost : Event::NoServer);
+        else
+            s->end(s->m_streaming ? Event::DeviceLost : Event::NoDevice);
+        break;
+    default:
+        break;
+    }
+}
+
+bool PulseSession::asked(pa_operation *op)
+{
+    if (!op) {
+        // Only a connection that is gone refuses to ask.
+        end(m_streaming ? Event::ServerLost : Event::NoServer);
+        return false;
+    }
+    pa_operation_unref(op);
+    return true;
+}
+
 void PulseSession::contextState(pa_context *c, void *self)
 {
     auto *session = static_cast<PulseSession *>(self);
@@ -102,7 +145,7 @@ void PulseSession::contextState(pa_context *c, void *self)
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        session->onConnectionGone();
+        session->end(session->m_streaming ? Event::ServerLost : Event::NoServer);
         break;
     default:
         break;

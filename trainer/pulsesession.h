@@ -6,6 +6,8 @@
 #include <mutex>
 
 struct pa_context;
+struct pa_operation;
+struct pa_stream;
 struct pa_threaded_mainloop;
 
 // One connection of its own to the sound server (PulseAudio, or PipeWire's
@@ -47,29 +49,39 @@ public:
 protected:
     PulseSession() = default;
 
-    // On the session's thread, with the loop locked:
-    // the connection is ready for work.
+    // On the session's thread, with the loop locked: the connection is
+    // ready for work.
     virtual void onReady() = 0;
-    // The connection failed, before it was ready or after.
-    virtual void onConnectionGone() = 0;
+    // The stream given to followStream() runs.
+    virtual void onStreamReady() {}
     // Called by close() once the thread has stopped: drop the streams,
     // whose callbacks must not run any more.
     virtual void releaseStreams() = 0;
 
-    // Tells the owner, from the session's thread.
+    // The following are for the session's thread.
+    // Tells the owner.
     void post(Event event);
     // Tells the owner that the session ended with this event; later calls
     // do nothing.
     void end(Event event);
     bool ended() const { return m_ended; }
+    // Tells Started when the stream runs, and ends the session when it
+    // fails or the server ends it: with the connection, or alone (its device
+    // went, and the server had nowhere to move it).
+    void followStream(pa_stream *stream);
+    // An operation asked of the server: false, and the session ended, when
+    // it could not even be asked.
+    bool asked(pa_operation *op);
     pa_context *context() const { return m_context; }
 
 private:
     static void contextState(pa_context *c, void *self);
+    static void streamState(pa_stream *s, void *self);
 
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     bool m_ready = false;
+    bool m_streaming = false;
     bool m_ended = false;
 
     std::mutex m_ownerMutex; // guards m_owner against close()

@@ -9,13 +9,12 @@
 #include "trainerbuild.h"
 #include "trainerform.h"
 #include "trainermessages.h"
+#include "trainerwindow.h"
 #include "treiningprogramm.h"
 #include "wavwriter.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,17 +58,6 @@ private:
     int m_fd = -1;
     bool m_listening = false;
 };
-
-QByteArray picture()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 const QString noSoundSystemForCheck =
     "Звуковая система недоступна. Проверьте звук на компьютере и нажмите «Старт».";
@@ -126,34 +114,12 @@ void tst_SilentSoundServer::windowKeepsAnswering()
 
     ContentServer content;
     QVERIFY(content.listen());
-    const QString basePath = "/ardexa_train/trainer/";
     // Preparations of 1 s, answers of 6 s, on the real clock.
-    QByteArray ini = "[Main]\r\nVariantCount=1\r\n[Variant1]\r\n"
-                     "Test1_Question_Time=1\r\nTest2_Question_Time=1\r\nTest3_Question_Time=1\r\n"
-                     "Test4_Question_Time=1\r\nTest1_Answer_Time=6\r\nTest2_Answer_Time=6\r\n"
-                     "Test3_Answer_Time=6\r\nTest4_Answer_Time=6\r\n";
-    const char *const keys[12] = {"Test1_Question", "Test2_Question", "Test3_Question", "Test4_Question",
-                                  "Test1_Answer",   "Test2_Answer1",  "Test2_Answer2",  "Test2_Answer3",
-                                  "Test2_Answer4",  "Test2_Answer5",  "Test3_Answer",   "Test4_Answer"};
-    const QByteArray jpg = picture();
-    for (int i = 0; i < 12; ++i) {
-        const QString name = QString("p%1.jpg").arg(i);
-        ini += QByteArray(keys[i]) + "=" + name.toUtf8() + "\r\n";
-        content.setFile(basePath + "/Data/" + name, jpg);
-    }
-    content.setFile(basePath + "Data/settings.ini", ini);
-
-    auto w = std::make_unique<TreiningProgramm>();
-    w->setBuild(TrainerBuild::full(content.host()));
-    w->setProgramFolder(m_dir.path());
-    QCOMPARE(w->init(), 1);
+    auto w = TrainerWindow::loaded(content, m_dir.path(), {"1", "1", "1", "1", "6", "6", "6", "6"});
+    QVERIFY(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     TreiningProgrammClass *ui = w->ui;
-    w->ui->leFIO->setText("Сидоров");
-    w->ui->listWidget->setCurrentRow(0);
-    press(ui->pbToPage2);
-    QCOMPARE(ui->stackedWidget->currentIndex(), 1);
 
     // The microphone page: its capture cannot start, and says so.
     QTRY_COMPARE_WITH_TIMEOUT(notesOn(ui->page_2), noSoundSystemForCheck, 20000);

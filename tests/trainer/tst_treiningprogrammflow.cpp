@@ -5,6 +5,7 @@
 #include "trainerbuild.h"
 #include "trainerform.h"
 #include "trainermessages.h"
+#include "trainerwindow.h"
 #include "treiningprogramm.h"
 
 #include <QAbstractEventDispatcher>
@@ -36,25 +37,6 @@
 using namespace SoundTesting;
 
 namespace {
-
-const QString basePath = "/ardexa_train/trainer/";
-const char *const pictureKeys[12] = {"Test1_Question", "Test2_Question", "Test3_Question", "Test4_Question",
-                                     "Test1_Answer",   "Test2_Answer1",  "Test2_Answer2",  "Test2_Answer3",
-                                     "Test2_Answer4",  "Test2_Answer5",  "Test3_Answer",   "Test4_Answer"};
-const char *const timeKeys[8] = {"Test1_Question_Time", "Test2_Question_Time", "Test3_Question_Time",
-                                 "Test4_Question_Time", "Test1_Answer_Time",   "Test2_Answer_Time",
-                                 "Test3_Answer_Time",   "Test4_Answer_Time"};
-
-QByteArray picture()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 // Interleaved 16-bit samples.
 QByteArray samples(const QList<qint16> &values)
@@ -211,6 +193,8 @@ private:
     // A window past the variant's loading, on the microphone page. times: the
     // eight time keys' values in file order; an empty text leaves the key out.
     std::unique_ptr<TreiningProgramm> loadedWindow(const QStringList &times);
+    // The same with the usual times (90 s to prepare, 60 s to answer), shown.
+    std::unique_ptr<TreiningProgramm> shownWindow();
     // From the microphone page to the first stage, with a countdown that only
     // ticks when the test says so.
     void startTest(TreiningProgramm &w);
@@ -260,28 +244,16 @@ void tst_TreiningProgrammFlow::cleanup()
 
 std::unique_ptr<TreiningProgramm> tst_TreiningProgrammFlow::loadedWindow(const QStringList &times)
 {
-    QByteArray ini = "[Main]\r\nVariantCount=1\r\n[Variant1]\r\n";
-    for (int i = 0; i < 8; ++i) {
-        if (!times.value(i).isEmpty())
-            ini += QByteArray(timeKeys[i]) + "=" + times[i].toUtf8() + "\r\n";
-    }
-    const QByteArray jpg = picture();
-    for (int i = 0; i < 12; ++i) {
-        const QString name = QString("p%1.jpg").arg(i);
-        ini += QByteArray(pictureKeys[i]) + "=" + name.toUtf8() + "\r\n";
-        m_server->setFile(basePath + "/Data/" + name, jpg);
-    }
-    m_server->setFile(basePath + "Data/settings.ini", ini);
+    return TrainerWindow::loaded(*m_server, m_dir->path(), times);
+}
 
-    auto w = std::make_unique<TreiningProgramm>();
-    w->setBuild(TrainerBuild::full(m_server->host()));
-    w->setProgramFolder(m_dir->path());
-    if (w->init() != 1)
+std::unique_ptr<TreiningProgramm> tst_TreiningProgrammFlow::shownWindow()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    if (!w)
         return nullptr;
-    w->ui->leFIO->setText("Сидоров");
-    w->ui->listWidget->setCurrentRow(0);
-    QTest::mouseClick(w->ui->pbToPage2, Qt::LeftButton);
-    if (w->ui->stackedWidget->currentIndex() != 1)
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
         return nullptr;
     return w;
 }
@@ -1040,10 +1012,8 @@ void tst_TreiningProgrammFlow::wholeAttempt()
 // seconds, to the last block taken.
 void tst_TreiningProgrammFlow::closeTwoSecondsIntoAnswer()
 {
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     RecordedBytes recorded(w.get());
     press(w->ui->pbToPage3);
     press(w->ui->pbStartTest);
@@ -1124,10 +1094,8 @@ void tst_TreiningProgrammFlow::soundServerStops()
     QFETCH(Moment, when);
     QFETCH(int, downMs);
     SoundServer server;
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     WindowWatch watch;
     RecordedBytes recorded(w.get());
     const QString folder = w->resultsFolder;
@@ -1286,10 +1254,8 @@ void tst_TreiningProgrammFlow::microphoneGoes()
 {
     QFETCH(bool, unplugged);
     SoundServer server;
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     WindowWatch watch;
     RecordedBytes recorded(w.get());
     TreiningProgrammClass *ui = w->ui;
@@ -1334,10 +1300,8 @@ void tst_TreiningProgrammFlow::microphoneMissing()
 {
     SoundServer server;
     QVERIFY(server.microphoneOff());
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     WindowWatch watch;
     const QString folder = w->resultsFolder;
     Wav wav;
@@ -1403,10 +1367,8 @@ void tst_TreiningProgrammFlow::microphoneMissing()
 void tst_TreiningProgrammFlow::playbackLoss()
 {
     SoundServer server;
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     WindowWatch watch;
     w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
     // A check recording of 20 s.
