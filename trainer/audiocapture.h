@@ -1,51 +1,85 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
-class QAudioSource;
+#include <memory>
+
+class CaptureSession;
+class CaptureStream;
 class QIODevice;
 
-// Capture from one input device, and the one owner of Qt's capture object
-// and of the stream it reads from. However the capture ends (stop(), the
-// sound system going away, the owner going), stream() is null from then on:
-// no pointer to either outlives them.
+// Capture from the sound server's microphone, and the one owner of the
+// connection it comes over and of the stream it is read from. Each start
+// connects to the server afresh, on a thread of its own: no call here waits
+// for the server, so a server that is gone, restarting or not answering
+// never holds the caller, and one that came back is found by the next start.
+//
+// Only a real microphone is taken: the monitor of an output (what a sound
+// card plays) never is, neither at the start nor when the server moves the
+// stream to one. However the capture ends (stop(), a failed start, a loss),
+// stream() is null from then on.
 class AudioCapture : public QObject
 {
     Q_OBJECT
 public:
+    // Why a start failed.
+    enum class Failure {
+        NoSoundSystem, // no sound server could be reached, or it did not answer in time
+        NoMicrophone   // the server has no microphone
+    };
+    Q_ENUM(Failure)
+    // Why a running capture ended by itself.
+    enum class Loss {
+        SoundSystem, // the sound server went away
+        Microphone   // the microphone went away, or the server moved the stream off it
+    };
+    Q_ENUM(Loss)
+
+    // How long a start may take before it counts as failed.
+    static constexpr int defaultStartTimeLimitMs = 3000;
+
     explicit AudioCapture(QObject *parent = nullptr);
     ~AudioCapture() override;
 
-    // Ends what runs, then captures from device in the requested format, or
-    // in the device's own when it does not offer that. False when the device
-    // is null, offers no usable format or does not start.
-    bool start(const QAudioDevice &device, const QAudioFormat &requested);
-    // Ends the capture; safe to call when nothing runs.
+    // Ends what runs, then starts capturing in the given format (the server
+    // converts the microphone's sound to it). Returns at once: started(),
+    // failed() and, later, lost() tell how it goes.
+    void start(const QAudioFormat &format);
+    // Ends the capture, started or not; safe to call when nothing runs.
     void stop();
 
-    // Started and not ended since, by stop() or by the system.
-    bool isRunning() const { return m_running && m_stream; }
-    // The captured bytes; null when no capture runs.
-    QIODevice *stream() const { return m_stream; }
+    // Started and not ended since.
+    bool isRunning() const { return m_stream && m_running; }
+    // Starting or running.
+    bool isActive() const { return m_stream != nullptr; }
+    // Where the captured bytes are read from, while the capture is active;
+    // readyRead() tells when bytes have come.
+    QIODevice *stream() const;
     // The format the bytes come in.
     QAudioFormat format() const { return m_format; }
-    // What the capture holds and has not handed to the stream yet.
-    qint64 bytesReady() const;
+    void setStartTimeLimit(int ms) { m_startTimeLimitMs = ms; }
 
 signals:
-    // A running capture ended by itself: the device or the sound system went
-    // away. Sent once the handler that noticed it has returned.
-    void lost();
+    void started();
+    // The start failed; the capture is ended.
+    void failed(AudioCapture::Failure why);
+    // A running capture ended by itself. What it caught until then can still
+    // be read from stream() while this is handled; the capture is ended
+    // once the handlers have returned.
+    void lost(AudioCapture::Loss why);
 
 private:
-    void onStateChanged();
+    void onEvent(quint64 generation, int event);
+    void onStartTimeout();
 
-    QAudioSource *m_source = nullptr; // a child of this object
-    QPointer<QIODevice> m_stream;     // deleted by Qt as the capture closes
+    std::unique_ptr<CaptureSession> m_session;
+    CaptureStream *m_stream = nullptr; // a child of this object, while the capture is active
     QAudioFormat m_format;
+    QTimer m_startTimer;
+    int m_startTimeLimitMs = defaultStartTimeLimitMs;
     bool m_running = false;
-    quint64 m_generation = 0; // counts the captures ended
+    quint64 m_generation = 0; // counts the captures started and ended
 };

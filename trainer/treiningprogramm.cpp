@@ -17,10 +17,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QSaveFile>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
@@ -36,6 +34,21 @@ const QString noMicrophoneForCheck =
 const QString noMicrophoneForAnswer = QStringLiteral("Микрофон не найден: этот ответ не записывается.");
 const QString microphoneStopped =
     QStringLiteral("Микрофон перестал работать: запись прервана, сказанное до этого сохранится.");
+// The same about the sound system (the sound server), told apart from the
+// microphone: the microphone may well be there.
+const QString noSoundSystemForCheck =
+    QStringLiteral("Звуковая система недоступна. Проверьте звук на компьютере и нажмите «Старт».");
+const QString noSoundSystemForAnswer = QStringLiteral("Звуковая система недоступна: этот ответ не записывается.");
+const QString soundSystemStopped =
+    QStringLiteral("Звуковая система перестала работать: запись прервана, сказанное до этого сохранится.");
+
+// What a page that records says when its capture does not start.
+QString noInput(int page, AudioCapture::Failure why)
+{
+    if (why == AudioCapture::Failure::NoSoundSystem)
+        return page == 1 ? noSoundSystemForCheck : noSoundSystemForAnswer;
+    return page == 1 ? noMicrophoneForCheck : noMicrophoneForAnswer;
+}
 
 // Text from a downloaded file, cut to 30 characters for a message.
 QString excerpt(const QString &text) { return textExcerpt(text, 30 + 1); }
@@ -106,9 +119,9 @@ TreiningProgramm::TreiningProgramm(QWidget *parent, Qt::WindowFlags flags)
 
     ui->stackedWidget->setCurrentIndex(0);
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &TreiningProgramm::onPageShown);
+    connect(audioInput, &AudioCapture::failed, this, &TreiningProgramm::onCaptureFailed);
     connect(audioInput, &AudioCapture::lost, this, &TreiningProgramm::onCaptureLost);
     recording = false;
-    inputDeviceInfo = QMediaDevices::defaultAudioInput();
     readBuffer.resize(96000);
     startAudioInput();
 
@@ -171,12 +184,28 @@ int TreiningProgramm::init()
         return -2;
     }
 
-    const std::optional<int> count = TestDescription::variantCount(path);
+    const QString countText = TestDescription::variantCountText(path);
+    const std::optional<int> count = TestDescription::variantCountFrom(countText);
     if (!count) {
-        TrainerMessages::critical(errorTitle, QStringLiteral("Не удалось прочитать описание теста: "
-                                                             "в нём %1 вариантов, а их может быть не больше %2.")
-                                                  .arg(excerpt(TestDescription::variantCountText(path)))
-                                                  .arg(kMaxVariantCount));
+        // The value as written, and what is wrong with it.
+        const QString quoted = excerpt(countText.trimmed());
+        QString what;
+        switch (TestDescription::countProblem(countText)) {
+        case TestDescription::CountProblem::Empty:
+            what = QStringLiteral("число вариантов не указано (в строке VariantCount пусто)");
+            break;
+        case TestDescription::CountProblem::Negative:
+            what = QStringLiteral("число вариантов \"%1\" меньше нуля").arg(quoted);
+            break;
+        case TestDescription::CountProblem::TooLarge:
+            what = QStringLiteral("в нём %1 вариантов, а их может быть не больше %2").arg(quoted).arg(kMaxVariantCount);
+            break;
+        case TestDescription::CountProblem::NotANumber:
+        case TestDescription::CountProblem::None:
+            what = QStringLiteral("число вариантов \"%1\" не является целым числом").arg(quoted);
+            break;
+        }
+        TrainerMessages::critical(errorTitle, QStringLiteral("Не удалось прочитать описание теста: %1.").arg(what));
         return -2;
     }
     for (int i = 1; i <= *count; ++i)
@@ -440,12 +469,13 @@ void TreiningProgramm::startAudioInput()
     sampleRate = 44100;
     channels = 2;
     useCaptureFormat(requestedFormat());
-    // Without an input device the program runs on: no block comes.
-    if (!audioInput->start(inputDeviceInfo, requestedFormat()))
-        return;
+    // Returns at once; without a microphone the program runs on, and no
+    // block comes.
+    audioInput->start(requestedFormat());
     useCaptureFormat(audioInput->format());
     audioStream = audioInput->stream();
-    connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
+    if (audioStream)
+        connect(audioStream, &QIODevice::readyRead, this, &TreiningProgramm::slotAudioReadyRead);
 }
 
 void TreiningProgramm::stopCapture()
@@ -469,16 +499,16 @@ void TreiningProgramm::setAudioStream(QIODevice *stream, const QAudioFormat &for
 
 bool TreiningProgramm::hasInput() const
 {
-    return m_streamGiven ? !audioStream.isNull() : audioInput->isRunning();
+    return m_streamGiven ? !audioStream.isNull() : audioInput->isActive();
 }
 
-bool TreiningProgramm::openInput()
+bool TreiningProgramm::openInput(int page)
 {
     if (!m_streamGiven) {
         // Afresh each time: a sound system that came back, or a microphone
         // plugged in or chosen meanwhile, is what the student speaks into.
         stopCapture();
-        inputDeviceInfo = QMediaDevices::defaultAudioInput();
+        m_capturePage = page;
         startAudioInput();
     }
     const bool input = hasInput();
@@ -489,9 +519,10 @@ bool TreiningProgramm::openInput()
 
 void TreiningProgramm::startRecording(int page)
 {
-    const bool input = openInput();
-    // Said on the page, once for each recording without input; the test runs on.
-    sayOnPage(page, input ? QString() : page == 1 ? noMicrophoneForCheck : noMicrophoneForAnswer);
+    const bool input = openInput(page);
+    // Said on the page, once for each recording without input (a capture
+    // that fails to start says so when it does); the test runs on.
+    sayOnPage(page, input ? QString() : noInput(page, AudioCapture::Failure::NoMicrophone));
     recording = true;
 }
 
@@ -545,20 +576,35 @@ void TreiningProgramm::onPageShown(int page)
     // microphone plugged in since the start is taken up here.
     if (page != 1 || m_destroying)
         return;
-    const bool input = hasInput() || openInput();
+    // A capture still starting tells its failure here.
+    if (hasInput())
+        m_capturePage = page;
+    const bool input = hasInput() || openInput(page);
     sayOnPage(page, input ? QString() : noMicrophoneForCheck);
 }
 
-void TreiningProgramm::onCaptureLost()
+void TreiningProgramm::onCaptureFailed(AudioCapture::Failure why)
 {
-    // The capture and its stream are gone; what was recorded until then
-    // stays in the buffer for its file. The meters fall with the microphone.
+    stopCapture();
+    emit signalSetNewAudioLevel(0);
+    // Said on the page that wanted the input, once for this start.
+    if (m_capturePage >= 0 && !m_destroying)
+        sayOnPage(m_capturePage, noInput(m_capturePage, why));
+}
+
+void TreiningProgramm::onCaptureLost(AudioCapture::Loss why)
+{
+    // What was caught until the loss still belongs to the recording, and
+    // stays in the buffer for its file. Then the capture and its stream are
+    // gone; the meters fall with them.
+    drainCapture();
     stopCapture();
     emit signalSetNewAudioLevel(0);
     // Said where a recording was cut short; otherwise the next recording
     // says what it finds.
-    if (recording)
-        sayOnPage(ui->stackedWidget->currentIndex(), microphoneStopped);
+    if (recording && !m_destroying)
+        sayOnPage(ui->stackedWidget->currentIndex(),
+                  why == AudioCapture::Loss::SoundSystem ? soundSystemStopped : microphoneStopped);
 }
 
 namespace {
@@ -599,7 +645,7 @@ bool TreiningProgramm::readCapturedBlock()
     // As much as is ready, at most what fills readBuffer once converted, and
     // whole frames only: a part frame waits for the next block, so the
     // channels never swap places in the recording.
-    const qint64 ready = qMax<qint64>(audioStream->bytesAvailable(), audioInput->bytesReady());
+    const qint64 ready = audioStream->bytesAvailable();
     qint64 want = qMin<qint64>(ready, readBuffer.size() / 2 * sampleBytes);
     want -= want % m_frameBytes;
     if (want <= 0)
@@ -716,7 +762,8 @@ void TreiningProgramm::slotStopSoundTest()
     recording = false;
     ui->pbStartSoundTest->setEnabled(true);
     ui->pbStopSoundTest->setEnabled(false);
-    ui->pbCheckTestRecord->setEnabled(true);
+    // A recording without sound has nothing to hear.
+    ui->pbCheckTestRecord->setEnabled(!recordBuffer.isEmpty());
     writeWavFile(resultsFolder + QLatin1String("Test.wav"));
 }
 
@@ -733,17 +780,71 @@ void TreiningProgramm::slotToPage3()
 
 void TreiningProgramm::playResult(const QString &fileName)
 {
-    // A new press replaces the sound still playing; a missing file plays nothing.
+    // A new press replaces the sound still playing, over a connection of its
+    // own; nothing here waits for the sound system.
     delete m_playback;
-    auto *effect = new QSoundEffect(this);
-    effect->setSource(QUrl::fromLocalFile(resultsFolder + fileName));
-    effect->play();
-    m_playback = effect;
+    auto *playback = new AudioPlayback(resultsFolder + fileName, this);
+    connect(playback, &AudioPlayback::failed, this,
+            [this, fileName](AudioPlayback::Problem why) { onPlaybackFailed(fileName, why); });
+    m_playback = playback;
+    playback->play();
 }
 
-QSoundEffect *TreiningProgramm::playback() const
+void TreiningProgramm::onPlaybackFailed(const QString &fileName, AudioPlayback::Problem why)
+{
+    QString reason;
+    switch (why) {
+    case AudioPlayback::Problem::BadFile:
+        reason = QStringLiteral("файл не читается как запись");
+        break;
+    case AudioPlayback::Problem::NoOutput:
+        reason = QStringLiteral("не найдено устройство для вывода звука");
+        break;
+    case AudioPlayback::Problem::SoundSystemLost:
+        reason = QStringLiteral("звуковая система перестала работать");
+        break;
+    case AudioPlayback::Problem::NoSoundSystem:
+    case AudioPlayback::Problem::None:
+        reason = QStringLiteral("звуковая система недоступна");
+        break;
+    }
+    const QString text = why == AudioPlayback::Problem::SoundSystemLost
+                             ? QStringLiteral("Прослушивание прервано:\n%1\n\nПричина: %2.")
+                             : QStringLiteral("Не удалось прослушать запись:\n%1\n\nПричина: %2.");
+    // Told once the play's own handler has returned: a press during the
+    // message may replace the play.
+    QTimer::singleShot(0, this, [text = text.arg(QDir::toNativeSeparators(resultsFolder + fileName), reason)] {
+        TrainerMessages::critical(errorTitle, text);
+    });
+}
+
+AudioPlayback *TreiningProgramm::playback() const
 {
     return m_playback;
+}
+
+QPushButton *TreiningProgramm::playButton(int stage) const
+{
+    switch (stage) {
+    case Task1Answer:
+        return ui->pbCheck1;
+    case Task21Answer:
+        return ui->pbCheck21;
+    case Task22Answer:
+        return ui->pbCheck22;
+    case Task23Answer:
+        return ui->pbCheck23;
+    case Task24Answer:
+        return ui->pbCheck24;
+    case Task25Answer:
+        return ui->pbCheck25;
+    case Task3Answer:
+        return ui->pbCheck3;
+    case Task4Answer:
+        return ui->pbCheck4;
+    default:
+        return nullptr;
+    }
 }
 
 void TreiningProgramm::slotCheckTestRecord() { playResult(QStringLiteral("Test.wav")); }
@@ -802,6 +903,8 @@ void TreiningProgramm::endStage(int finished)
     const QString file = answerFile(finished);
     if (!file.isEmpty()) {
         recording = false;
+        // An answer without sound has nothing to hear.
+        playButton(finished)->setEnabled(!recordBuffer.isEmpty());
         writeWavFile(resultsFolder + file);
     }
     ui->stackedWidget->setCurrentIndex(finished + 3);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "audiocapture.h"
+#include "audioplayback.h"
 #include "downloadmanager.h"
 #include "trainerbuild.h"
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QList>
@@ -17,7 +17,7 @@
 
 class QCloseEvent;
 class QIODevice;
-class QSoundEffect;
+class QPushButton;
 class QTimerEvent;
 class TreiningProgrammClass;
 
@@ -67,7 +67,8 @@ public:
     bool loadVariant(int n);
     static QString formatTime(int seconds);
 
-    // Starts capture from inputDeviceInfo; without it the program runs on.
+    // Starts capture from the sound server's microphone, over a new
+    // connection; returns at once. Without it the program runs on.
     void startAudioInput();
     // Ends the capture in use, if any: the one way it is ended.
     void stopCapture();
@@ -89,8 +90,8 @@ public:
     // Most bytes one recording may hold: its WAV sizes must fit 32 bits.
     void setRecordLimit(qint64 bytes) { m_recordLimit = bytes; }
     qint64 recordLimit() const { return m_recordLimit; }
-    // The sound started by the last playback button, if any.
-    QSoundEffect *playback() const;
+    // The play started by the last playback button, if any.
+    AudioPlayback *playback() const;
 
     TreiningProgrammClass *ui;
     QString serverUrl;
@@ -106,7 +107,6 @@ public:
     QProgressBar loadingBar;
     int stage;
     int timerId;
-    QAudioDevice inputDeviceInfo;   // the device of the capture in use
     AudioCapture *audioInput;       // owns the capture; a child of the window
     QPointer<QIODevice> audioStream; // where blocks are read: null once it is gone
     QByteArray readBuffer;
@@ -169,20 +169,25 @@ private:
     // Asks about each answer not written yet, oldest first, until it is
     // written or given up.
     void askAboutUnsaved();
-    // Input to record from: the capture that runs or a test's stream.
+    // Input to record from: the capture that starts or runs, or a test's stream.
     bool hasInput() const;
-    // Opens the system's default input afresh (unless a test gave the
-    // stream); true when there is input.
-    bool openInput();
-    // Recording on, from the default input taken afresh, on the page with
-    // the given index, which says when there is no input.
+    // Opens the microphone afresh (unless a test gave the stream); a start
+    // that fails is told on the page with the given index. False when there
+    // is no input at all (a test's stream that is gone).
+    bool openInput(int page);
+    // Recording on, from the microphone taken afresh, on the page with the
+    // given index, which says when there is no input.
     void startRecording(int page);
     // Shows text about the microphone on a page that records, or hides what
     // it showed when text is empty.
     void sayOnPage(int page, const QString &text);
     void onPageShown(int page);
-    void onCaptureLost();
+    void onCaptureFailed(AudioCapture::Failure why);
+    void onCaptureLost(AudioCapture::Loss why);
     void playResult(const QString &fileName);
+    void onPlaybackFailed(const QString &fileName, AudioPlayback::Problem why);
+    // The playback button of an answer stage's file, or of the check.
+    QPushButton *playButton(int stage) const;
     void useCaptureFormat(const QAudioFormat &format);
     // fetchFile with a limit on the whole transfer (0: none).
     int fetch(const QString &url, int timeLimitMs);
@@ -201,7 +206,8 @@ private:
     int m_frameBytes = 4;       // bytes of one captured frame
     QByteArray m_rawBuffer;     // a block before conversion, when not 16-bit
     qint64 m_recordLimit = 0x7FFFFFFF; // the buffer's size was a signed 32-bit count
-    QPointer<QSoundEffect> m_playback;
+    QPointer<AudioPlayback> m_playback;
+    int m_capturePage = -1;     // where a failed start of the capture is told
     QList<Recording> m_unsaved; // not written yet, oldest first
     bool m_offering = false;        // the question about them is due or shown
     bool m_asking = false;          // the question is shown

@@ -43,6 +43,25 @@ std::optional<int> variantCountFrom(const QString &text)
     return n;
 }
 
+CountProblem countProblem(const QString &text)
+{
+    if (variantCountFrom(text))
+        return CountProblem::None;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return CountProblem::Empty;
+    // A sign and digits only: a number, which is out of range.
+    qsizetype i = t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (i == t.size())
+        return CountProblem::NotANumber;
+    for (; i < t.size(); ++i) {
+        if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9'))
+            return CountProblem::NotANumber;
+    }
+    return negative ? CountProblem::Negative : CountProblem::TooLarge;
+}
+
 std::optional<int> variantCount(const QString &iniPath)
 {
     return variantCountFrom(variantCountText(iniPath));

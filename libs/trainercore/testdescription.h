@@ -37,6 +37,16 @@ QString variantCountText(const QString &iniPath);
 // count that reads wrong must not pass for an empty list.
 std::optional<int> variantCountFrom(const QString &text);
 
+// What is wrong with a count text that variantCountFrom refuses.
+enum class CountProblem {
+    None,       // nothing: the count is read
+    Empty,      // "VariantCount=" with nothing after it
+    NotANumber, // not a whole decimal number: "7abc", "2.5", "1 0"
+    Negative,   // "-1"
+    TooLarge    // more than kMaxVariantCount, also beyond int
+};
+CountProblem countProblem(const QString &text);
+
 // Both in one: the number of variants in the description at iniPath.
 std::optional<int> variantCount(const QString &iniPath);
 

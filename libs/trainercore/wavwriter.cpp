@@ -4,8 +4,10 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 
 namespace WavWriter {
 
@@ -13,6 +15,27 @@ QByteArray header(quint32 dataSize, quint32 sampleRate, quint16 channels)
 {
     return WavHeader::make({1, channels, sampleRate, channels * sampleRate * 2, static_cast<quint16>(channels * 2), 16},
                            dataSize);
+}
+
+std::optional<Contents> readHeader(const QByteArray &first, qint64 fileSize)
+{
+    if (first.size() < 44 || fileSize < 44)
+        return std::nullopt;
+    const char *b = first.constData();
+    const auto u16 = [b](int at) { return qFromLittleEndian<quint16>(b + at); };
+    const auto u32 = [b](int at) { return qFromLittleEndian<quint32>(b + at); };
+    if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVEfmt ", 8) != 0
+        || std::memcmp(b + 36, "data", 4) != 0 || u32(16) != 16)
+        return std::nullopt;
+    const quint16 channels = u16(22);
+    const quint32 rate = u32(24);
+    if (u16(20) != 1 || u16(34) != 16 || channels < 1 || channels > 8 || rate < 1 || rate > 384000
+        || u16(32) != channels * 2 || u32(28) != rate * channels * 2)
+        return std::nullopt;
+    // A file cut short plays what it holds, in whole frames.
+    qint64 size = qMin<qint64>(u32(40), fileSize - 44);
+    size -= size % (channels * 2);
+    return Contents{rate, channels, size};
 }
 
 QString failureReason(int error, const QString &systemText)

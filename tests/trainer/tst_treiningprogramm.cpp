@@ -261,29 +261,40 @@ void tst_TreiningProgramm::variantCountBounded_data()
     QTest::addColumn<QByteArray>("count");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("items");
-    QTest::addColumn<QString>("quoted"); // the count as the message gives it
+    QTest::addColumn<QString>("said"); // what the message says is wrong, quoting the count
+    const QString tooMany = "в нём %1 вариантов, а их может быть не больше 10000.";
+    const QString notANumber = "число вариантов \"%1\" не является целым числом.";
     QTest::newRow("the limit") << QByteArray("10000") << 1 << 10000 << QString();
-    QTest::newRow("one more") << QByteArray("10001") << -2 << 0 << "10001";
-    QTest::newRow("two million") << QByteArray("2000000") << -2 << 0 << "2000000";
-    QTest::newRow("largest int") << QByteArray("2147483647") << -2 << 0 << "2147483647";
-    QTest::newRow("beyond int") << QByteArray("99999999999") << -2 << 0 << "99999999999";
-    QTest::newRow("negative") << QByteArray("-2") << -2 << 0 << "-2";
-    QTest::newRow("word") << QByteArray("many") << -2 << 0 << "many";
-    QTest::newRow("fraction") << QByteArray("2.5") << -2 << 0 << "2.5";
-    QTest::newRow("space inside") << QByteArray("1 0") << -2 << 0 << "1 0";
-    QTest::newRow("nothing written") << QByteArray("") << -2 << 0 << "";
-    QTest::newRow("long text, cut short") << QByteArray(300, '7') << -2 << 0 << QString(30, '7') + QChar(0x2026);
+    QTest::newRow("one more") << QByteArray("10001") << -2 << 0 << tooMany.arg("10001");
+    QTest::newRow("two million") << QByteArray("2000000") << -2 << 0 << tooMany.arg("2000000");
+    QTest::newRow("largest int") << QByteArray("2147483647") << -2 << 0 << tooMany.arg("2147483647");
+    QTest::newRow("beyond int") << QByteArray("99999999999") << -2 << 0 << tooMany.arg("99999999999");
+    QTest::newRow("minus one") << QByteArray("-1") << -2 << 0 << "число вариантов \"-1\" меньше нуля.";
+    QTest::newRow("negative") << QByteArray("-2") << -2 << 0 << "число вариантов \"-2\" меньше нуля.";
+    QTest::newRow("far below int") << QByteArray("-99999999999") << -2 << 0
+                                   << "число вариантов \"-99999999999\" меньше нуля.";
+    QTest::newRow("number then letters") << QByteArray("7abc") << -2 << 0 << notANumber.arg("7abc");
+    QTest::newRow("word") << QByteArray("many") << -2 << 0 << notANumber.arg("many");
+    QTest::newRow("fraction") << QByteArray("2.5") << -2 << 0 << notANumber.arg("2.5");
+    QTest::newRow("space inside") << QByteArray("1 0") << -2 << 0 << notANumber.arg("1 0");
+    QTest::newRow("only a sign") << QByteArray("-") << -2 << 0 << notANumber.arg("-");
+    QTest::newRow("nothing written") << QByteArray("") << -2 << 0
+                                     << "число вариантов не указано (в строке VariantCount пусто).";
+    QTest::newRow("long text, cut short") << QByteArray(300, '7') << -2 << 0
+                                          << tooMany.arg(QString(30, '7') + QChar(0x2026));
+    QTest::newRow("long word, cut short") << QByteArray(300, 'x') << -2 << 0
+                                          << notANumber.arg(QString(30, 'x') + QChar(0x2026));
 }
 
 // A count that is not a whole number a test could have is refused whole,
-// with a word, instead of filling the list for minutes (or for ever), or
-// passing for an empty list.
+// with a word that quotes it and says what is wrong with it, instead of
+// filling the list for minutes (or for ever), or passing for an empty list.
 void tst_TreiningProgramm::variantCountBounded()
 {
     QFETCH(QByteArray, count);
     QFETCH(int, result);
     QFETCH(int, items);
-    QFETCH(QString, quoted);
+    QFETCH(QString, said);
     m_server->setFile(fullPath + "Data/settings.ini", "[Main]\nVariantCount=" + count + "\n");
     auto w = window();
     QCOMPARE(w->init(), result);
@@ -295,8 +306,7 @@ void tst_TreiningProgramm::variantCountBounded()
     }
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].first, errorTitle);
-    QCOMPARE(m_messages[0].second, QString("Не удалось прочитать описание теста: в нём %1 вариантов, "
-                                           "а их может быть не больше 10000.").arg(quoted));
+    QCOMPARE(m_messages[0].second, "Не удалось прочитать описание теста: " + said);
     // The program ends without its window.
     m_messages.clear();
     QCOMPARE(runTrainer(TrainerBuild::full(m_server->host()), m_dir->path()), -2);

@@ -1,27 +1,27 @@
 // The test flow of the trainer's window: microphone check, the twelve timed
 // stages, recordings and their WAV files, playback and the results folder.
 #include "contentserver.h"
+#include "soundtesting.h"
 #include "trainerbuild.h"
 #include "trainerform.h"
 #include "trainermessages.h"
+#include "trainerwindow.h"
 #include "treiningprogramm.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QAudioSource>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMediaDevices>
 #include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QTest>
 #include <QUrl>
@@ -34,26 +34,9 @@
 #include <sys/resource.h>
 #endif
 
+using namespace SoundTesting;
+
 namespace {
-
-const QString basePath = "/ardexa_train/trainer/";
-const char *const pictureKeys[12] = {"Test1_Question", "Test2_Question", "Test3_Question", "Test4_Question",
-                                     "Test1_Answer",   "Test2_Answer1",  "Test2_Answer2",  "Test2_Answer3",
-                                     "Test2_Answer4",  "Test2_Answer5",  "Test3_Answer",   "Test4_Answer"};
-const char *const timeKeys[8] = {"Test1_Question_Time", "Test2_Question_Time", "Test3_Question_Time",
-                                 "Test4_Question_Time", "Test1_Answer_Time",   "Test2_Answer_Time",
-                                 "Test3_Answer_Time",   "Test4_Answer_Time"};
-
-QByteArray picture()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 // Interleaved 16-bit samples.
 QByteArray samples(const QList<qint16> &values)
@@ -71,39 +54,6 @@ QByteArray constant(qint16 value, int frames, int channels = 2)
 }
 
 quint32 u32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 u16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-
-// The whole file, checked to be a 16-bit PCM WAV whose sizes agree with it.
-struct Wav {
-    quint16 channels = 0;
-    quint32 rate = 0;
-    QByteArray data;
-};
-
-bool readWav(const QString &path, Wav &wav, QString &why)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        why = "cannot open " + path;
-        return false;
-    }
-    const QByteArray b = f.readAll();
-    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data") {
-        why = "not a WAV file: " + path;
-        return false;
-    }
-    wav.channels = u16(b, 22);
-    wav.rate = u32(b, 24);
-    const bool ok = u32(b, 4) == quint32(b.size() - 8) && u32(b, 16) == 16 && u16(b, 20) == 1
-                    && u32(b, 28) == wav.rate * wav.channels * 2 && u16(b, 32) == wav.channels * 2
-                    && u16(b, 34) == 16 && u32(b, 40) == quint32(b.size() - 44);
-    if (!ok) {
-        why = "header does not describe the file: " + path;
-        return false;
-    }
-    wav.data = b.mid(44);
-    return true;
-}
 
 // A capture stream the test fills block by block.
 class BlockFeeder : public QIODevice
@@ -162,67 +112,10 @@ private:
     QPointer<TreiningProgramm> m_window;
 };
 
-// True once a capture starts on the default input: this process's audio has
-// found the sound server (again) and its microphone.
-bool captureStarts()
-{
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return false;
-    QAudioSource probe(device, TreiningProgramm::requestedFormat());
-    const bool started = probe.start() != nullptr;
-    probe.stop();
-    return started;
-}
-
-// The test's sound server, stopped or without its microphone for a while.
-// Whatever a test leaves it as, it is whole again when this goes, and this
-// process can capture from it again: the next test needs it.
-class SoundServer
-{
-public:
-    SoundServer() = default;
-    SoundServer(const SoundServer &) = delete;
-    SoundServer &operator=(const SoundServer &) = delete;
-    ~SoundServer() { restore(); }
-
-    bool stop()
-    {
-        m_changed = true;
-        return run({"stop"});
-    }
-    bool microphoneOff()
-    {
-        m_changed = true;
-        return run({"microphone", "off"})
-               && QTest::qWaitFor([] { return QMediaDevices::audioInputs().isEmpty(); }, 20000);
-    }
-    // Running with its microphone, which a capture can open.
-    bool restore()
-    {
-        if (!m_changed)
-            return true;
-        m_changed = false;
-        return run({"start"}) && run({"microphone", "on"}) && QTest::qWaitFor(captureStarts, 30000);
-    }
-
-private:
-    static bool run(const QStringList &args)
-    {
-        return QProcess::execute(QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/sound-server"), args) == 0;
-    }
-    bool m_changed = false;
-};
-
-// What the page shows about the microphone.
+// What the page shows about the microphone or the sound system.
 QString microphoneSaid(QWidget *page)
 {
-    QStringList said;
-    for (const QLabel *label : page->findChildren<QLabel *>()) {
-        if (label->isVisibleTo(page) && label->text().contains(QString("Микрофон")))
-            said << label->text();
-    }
-    return said.join('\n');
+    return notesOn(page);
 }
 
 // The page tells the student plainly that there is no microphone.
@@ -288,12 +181,20 @@ private slots:
     void closeWithCapturedSoundUnread();
     void soundServerStops_data();
     void soundServerStops();
+    void microphoneGoes_data();
+    void microphoneGoes();
     void microphoneMissing();
+    void playbackLoss();
+    void playbackOfUnreadableFile_data();
+    void playbackOfUnreadableFile();
+    void emptyRecordingNotPlayable();
 
 private:
     // A window past the variant's loading, on the microphone page. times: the
     // eight time keys' values in file order; an empty text leaves the key out.
     std::unique_ptr<TreiningProgramm> loadedWindow(const QStringList &times);
+    // The same with the usual times (90 s to prepare, 60 s to answer), shown.
+    std::unique_ptr<TreiningProgramm> shownWindow();
     // From the microphone page to the first stage, with a countdown that only
     // ticks when the test says so.
     void startTest(TreiningProgramm &w);
@@ -343,28 +244,16 @@ void tst_TreiningProgrammFlow::cleanup()
 
 std::unique_ptr<TreiningProgramm> tst_TreiningProgrammFlow::loadedWindow(const QStringList &times)
 {
-    QByteArray ini = "[Main]\r\nVariantCount=1\r\n[Variant1]\r\n";
-    for (int i = 0; i < 8; ++i) {
-        if (!times.value(i).isEmpty())
-            ini += QByteArray(timeKeys[i]) + "=" + times[i].toUtf8() + "\r\n";
-    }
-    const QByteArray jpg = picture();
-    for (int i = 0; i < 12; ++i) {
-        const QString name = QString("p%1.jpg").arg(i);
-        ini += QByteArray(pictureKeys[i]) + "=" + name.toUtf8() + "\r\n";
-        m_server->setFile(basePath + "/Data/" + name, jpg);
-    }
-    m_server->setFile(basePath + "Data/settings.ini", ini);
+    return TrainerWindow::loaded(*m_server, m_dir->path(), times);
+}
 
-    auto w = std::make_unique<TreiningProgramm>();
-    w->setBuild(TrainerBuild::full(m_server->host()));
-    w->setProgramFolder(m_dir->path());
-    if (w->init() != 1)
+std::unique_ptr<TreiningProgramm> tst_TreiningProgrammFlow::shownWindow()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    if (!w)
         return nullptr;
-    w->ui->leFIO->setText("Сидоров");
-    w->ui->listWidget->setCurrentRow(0);
-    QTest::mouseClick(w->ui->pbToPage2, Qt::LeftButton);
-    if (w->ui->stackedWidget->currentIndex() != 1)
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
         return nullptr;
     return w;
 }
@@ -572,7 +461,7 @@ void tst_TreiningProgrammFlow::microphoneCheck()
 
     press(w->ui->pbCheckTestRecord);
     QVERIFY(w->playback());
-    QCOMPARE(w->playback()->source(), QUrl::fromLocalFile(w->resultsFolder + "Test.wav"));
+    QCOMPARE(w->playback()->fileName(), w->resultsFolder + "Test.wav");
 
     // "Далее" while a test recording runs: it is dropped with the file, and
     // the first answer holds only itself.
@@ -599,9 +488,14 @@ void tst_TreiningProgrammFlow::noTickAfterLastStage()
     w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
     w->setTickInterval(20);
     QSignalSpy pages(w->ui->stackedWidget, &QStackedWidget::currentChanged);
+    // A block on every page, taken once the page is there: each answer has
+    // something to hear.
+    connect(w->ui->stackedWidget, &QStackedWidget::currentChanged, &m_feeder,
+            [this] { QTimer::singleShot(0, &m_feeder, [this] { m_feeder.feed(constant(300, 10)); }); });
     press(w->ui->pbToPage3);
     press(w->ui->pbStartTest);
     QTRY_COMPARE_WITH_TIMEOUT(w->ui->stackedWidget->currentIndex(), 15, 20000);
+    disconnect(w->ui->stackedWidget, nullptr, &m_feeder, nullptr);
     QCOMPARE(w->stage, int(TreiningProgramm::Task4Answer));
     QVERIFY(!w->recording);
     // Pages one by one, none skipped.
@@ -626,11 +520,12 @@ void tst_TreiningProgrammFlow::noTickAfterLastStage()
     QPushButton *const buttons[8] = {w->ui->pbCheck1,  w->ui->pbCheck21, w->ui->pbCheck22, w->ui->pbCheck23,
                                      w->ui->pbCheck24, w->ui->pbCheck25, w->ui->pbCheck3,  w->ui->pbCheck4};
     for (int i = 0; i < 8; ++i) {
+        QVERIFY2(buttons[i]->isEnabled(), qPrintable(answers[i]));
         press(buttons[i]);
         QVERIFY(w->playback());
-        QCOMPARE(w->playback()->source(), QUrl::fromLocalFile(w->resultsFolder + answers[i]));
+        QCOMPARE(w->playback()->fileName(), w->resultsFolder + answers[i]);
     }
-    QCOMPARE(w->findChildren<QSoundEffect *>().size(), 1);
+    QCOMPARE(w->findChildren<AudioPlayback *>().size(), 1);
 }
 
 // An answer that cannot be written is kept and offered again once the
@@ -997,25 +892,6 @@ void tst_TreiningProgrammFlow::openResultsFolder()
 }
 
 namespace {
-// The left channel of a recording from the sound server's microphone
-// carries its 440 Hz tone; empty when it does.
-QString toneProblem(const QByteArray &data)
-{
-    const auto *s = reinterpret_cast<const qint16 *>(data.constData());
-    const qsizetype frames = data.size() / 4;
-    int crossings = 0, nonZero = 0;
-    for (qsizetype i = 1; i < frames; ++i) {
-        nonZero += s[2 * i] != 0;
-        crossings += (s[2 * i - 2] < 0) != (s[2 * i] < 0);
-    }
-    if (nonZero <= frames / 2)
-        return QString("%1 of %2 samples silent").arg(frames - nonZero).arg(frames);
-    const double hz = crossings / 2.0 / (frames / 44100.0);
-    if (qAbs(hz - 440) >= 25)
-        return QString("%1 Hz").arg(hz);
-    return {};
-}
-
 // Counts the countdown's ticks as they are delivered to the window.
 class TickCounter : public QObject
 {
@@ -1043,8 +919,6 @@ private:
 // the blocks that were taken while its answer was recorded.
 void tst_TreiningProgrammFlow::wholeAttempt()
 {
-    if (QMediaDevices::defaultAudioInput().isNull())
-        QFAIL("no audio input: run with the sound server");
     auto w = loadedWindow({"1", "2", "1", "1", "2", "1", "2", "1"});
     QVERIFY(w);
     w->show();
@@ -1130,19 +1004,16 @@ void tst_TreiningProgrammFlow::wholeAttempt()
     // Playback of an answer through the sound server.
     press(w->ui->pbCheck21);
     QVERIFY(w->playback());
-    QTRY_COMPARE_WITH_TIMEOUT(w->playback()->status(), QSoundEffect::Ready, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->playback()->state(), AudioPlayback::State::Finished, 20000);
+    QVERIFY(m_messages.isEmpty());
 }
 
 // Closed two seconds into the first answer: "Task1.wav" holds those two
 // seconds, to the last block taken.
 void tst_TreiningProgrammFlow::closeTwoSecondsIntoAnswer()
 {
-    if (QMediaDevices::defaultAudioInput().isNull())
-        QFAIL("no audio input: run with the sound server");
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     RecordedBytes recorded(w.get());
     press(w->ui->pbToPage3);
     press(w->ui->pbStartTest);
@@ -1162,142 +1033,281 @@ void tst_TreiningProgrammFlow::closeTwoSecondsIntoAnswer()
     QVERIFY(m_messages.isEmpty());
 }
 
-// Qt's capture leaves what a read did not take to a queued call of its own,
-// and runs pending events while it is destroyed: the call must find the
-// capture stopped, not a stream already closed (an abort inside libpulse).
+// A window destroyed while captured sound waits unread takes its capture
+// down cleanly: the connection's thread stops first, and nothing it caught
+// is read after it.
 void tst_TreiningProgrammFlow::closeWithCapturedSoundUnread()
 {
-    if (QMediaDevices::defaultAudioInput().isNull())
-        QFAIL("no audio input: run with the sound server");
     auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
     QVERIFY(w);
     QVERIFY(w->audioStream);
     char frame[4];
     QTRY_COMPARE_WITH_TIMEOUT(w->audioStream->read(frame, sizeof frame), qint64(sizeof frame), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->audioStream->bytesAvailable() > 0, 30000);
     w.reset();
 }
 
 namespace {
-enum class ServerStops { InAnswer, InAnswerThenClose, InPreparation, InCheck };
+// What the pages say about the sound system, as opposed to the microphone.
+const QString soundSystemStopped =
+    "Звуковая система перестала работать: запись прервана, сказанное до этого сохранится.";
+const QString noSoundSystemForAnswer = "Звуковая система недоступна: этот ответ не записывается.";
+const QString noSoundSystemForCheck =
+    "Звуковая система недоступна. Проверьте звук на компьютере и нажмите «Старт».";
+const QString microphoneStopped =
+    "Микрофон перестал работать: запись прервана, сказанное до этого сохранится.";
+
+// The answer file of the stage page with this index; empty for the others.
+QString answerOnPage(int page)
+{
+    static const QMap<int, QString> files = {{4, "Task1.wav"},    {6, "Task2_1.wav"}, {7, "Task2_2.wav"},
+                                             {8, "Task2_3.wav"},  {9, "Task2_4.wav"}, {10, "Task2_5.wav"},
+                                             {12, "Task3.wav"},   {14, "Task4.wav"}};
+    return files.value(page);
+}
+
+// Where the sound server goes away under the window.
+enum class Moment { MicrophoneCheck, Preparation, Answer, AtReady, AtClose };
 } // namespace
-Q_DECLARE_METATYPE(ServerStops)
+Q_DECLARE_METATYPE(Moment)
 
 void tst_TreiningProgrammFlow::soundServerStops_data()
 {
-    QTest::addColumn<ServerStops>("when");
-    QTest::newRow("answer, then READY") << ServerStops::InAnswer;
-    QTest::newRow("answer, then the window closes") << ServerStops::InAnswerThenClose;
-    QTest::newRow("preparation, then READY TO ANSWER") << ServerStops::InPreparation;
-    QTest::newRow("microphone check, then Стоп") << ServerStops::InCheck;
+    QTest::addColumn<Moment>("when");
+    QTest::addColumn<int>("downMs"); // the least time the server stays away
+    // A brief loss: the server comes back as soon as the window has noticed.
+    QTest::newRow("microphone check, brief") << Moment::MicrophoneCheck << 0;
+    QTest::newRow("preparation, brief") << Moment::Preparation << 0;
+    QTest::newRow("answer, brief") << Moment::Answer << 0;
+    QTest::newRow("answer, 10 s") << Moment::Answer << 10000;
+    QTest::newRow("at READY, brief") << Moment::AtReady << 0;
+    QTest::newRow("answer, then the window closes") << Moment::AtClose << 0;
 }
 
-// The sound server goes away under the running window: what was recorded
-// until then is written as usual, the student is told once on the page, the
-// test runs on, and the next recording takes the input afresh once the
-// server is back.
+// The sound server goes away under the running window, and comes back:
+// what was recorded until then is written as usual, the loss is told once
+// on the page, a recording that cannot start meanwhile is told as such, the
+// test runs on, the window answers throughout, and the next recording after
+// the return holds the microphone's tone, started at once.
 void tst_TreiningProgrammFlow::soundServerStops()
 {
-    QFETCH(ServerStops, when);
-    if (QMediaDevices::defaultAudioInput().isNull())
-        QFAIL("no audio input: run with the sound server");
+    QFETCH(Moment, when);
+    QFETCH(int, downMs);
     SoundServer server;
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    WindowWatch watch;
     RecordedBytes recorded(w.get());
     const QString folder = w->resultsFolder;
+    TreiningProgrammClass *ui = w->ui;
     Wav wav;
     QString why;
 
-    if (when == ServerStops::InCheck) {
-        press(w->ui->pbStartSoundTest);
+    // Recording the tone where the server will go; `file` is the recording
+    // the loss cuts short, told on `page`.
+    QString file;
+    QWidget *page = nullptr;
+    if (when == Moment::MicrophoneCheck) {
+        press(ui->pbStartSoundTest);
+        file = "Test.wav";
+        page = ui->page_2;
     } else {
         startTest(*w);
-        if (when != ServerStops::InPreparation)
-            press(w->ui->pbTask1Ready);
+        if (when == Moment::Preparation) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->audioInput->isRunning(), 30000);
+        } else {
+            press(ui->pbTask1Ready);
+            file = "Task1.wav";
+            page = ui->page_5;
+        }
+        if (when == Moment::AtReady) {
+            press(ui->pbTask1Ready2);
+            press(ui->pbTask2Ready);
+            file = "Task2_1.wav";
+        }
     }
-    if (when != ServerStops::InPreparation)
+    if (!file.isEmpty())
         QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
-    QVERIFY(server.stop());
 
-    if (when == ServerStops::InPreparation) {
+    QElapsedTimer down;
+    if (when == Moment::AtReady) {
+        // READY as the server goes: Task 2.1 is written and Task 2.2 starts
+        // recording while the server may still answer, or no longer.
+        QVERIFY(server.beginStop());
+        down.start();
+        press(ui->pbTask2Ready2);
+        QCOMPARE(ui->stackedWidget->currentIndex(), 7);
+        QVERIFY(server.finishStop());
+        page = ui->page_8;
+    } else {
+        QVERIFY(server.stop());
+        down.start();
+    }
+
+    // The window notices.
+    switch (when) {
+    case Moment::Preparation:
         // No pointer is left to the capture that went; nothing was being
         // recorded, so nothing to tell yet.
         QTRY_VERIFY_WITH_TIMEOUT(!w->audioStream, 20000);
-        QVERIFY(m_messages.isEmpty());
-        press(w->ui->pbTask1Ready);
-        QCOMPARE(w->ui->stackedWidget->currentIndex(), 4);
-        QVERIFY(saysNoMicrophone(w->ui->page_5));
-        press(w->ui->pbTask1Ready2);
-        QVERIFY2(readWav(folder + "Task1.wav", wav, why), qPrintable(why));
-        QVERIFY(wav.data.isEmpty());
-        QVERIFY(m_messages.isEmpty());
-    } else {
-        QWidget *page = when == ServerStops::InCheck ? w->ui->page_2 : w->ui->page_5;
-        QTRY_VERIFY_WITH_TIMEOUT(microphoneSaid(page).contains("перестал работать"), 20000);
-        QCOMPARE(microphoneSaid(page).count("Микрофон"), 1);
-        const QString cut = cutOff(w.get());
-        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        break;
+    case Moment::AtReady: {
+        // The answer that began as the server went: its start failed, or it
+        // started and then stopped. Either is told once, as the sound system.
+        const auto told = [&] {
+            const QString said = microphoneSaid(page);
+            return said == noSoundSystemForAnswer || said == soundSystemStopped;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(told(), qPrintable(microphoneSaid(page)), 20000);
+        break;
+    }
+    default:
+        QTRY_COMPARE_WITH_TIMEOUT(microphoneSaid(page), soundSystemStopped, 20000);
         QVERIFY(!w->audioStream);
-        QVERIFY(m_messages.isEmpty());
-        const QString file = when == ServerStops::InCheck ? "Test.wav" : "Task1.wav";
-        if (when == ServerStops::InAnswerThenClose)
-            QVERIFY(w->close());
-        else
-            press(when == ServerStops::InCheck ? w->ui->pbStopSoundTest : w->ui->pbTask1Ready2);
+        break;
+    }
+    QString cut = cutOff(w.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY(m_messages.isEmpty());
+
+    // What was recorded until the loss is written as usual.
+    if (when == Moment::MicrophoneCheck)
+        press(ui->pbStopSoundTest);
+    else if (when == Moment::Answer)
+        press(ui->pbTask1Ready2);
+    else if (when == Moment::AtClose)
+        QVERIFY(w->close());
+    if (!file.isEmpty()) {
         QVERIFY2(readWav(folder + file, wav, why), qPrintable(why));
-        QCOMPARE(wav.data.size(), recorded.taken);
+        if (when != Moment::AtReady)
+            QCOMPARE(wav.data.size(), recorded.taken);
         QVERIFY(wav.data.size() >= 88200);
         const QString problem = toneProblem(wav.data);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        if (when == ServerStops::InAnswerThenClose) {
-            QVERIFY(!w->isVisible());
-            QVERIFY(m_messages.isEmpty());
-            return;
-        }
+    }
+    if (when == Moment::AtClose) {
+        QVERIFY(!w->isVisible());
+        QVERIFY(m_messages.isEmpty());
+        return;
     }
 
-    // The server is back: the next recording opens the default input afresh.
+    // A recording that starts while the server is away says so, as the
+    // sound system and not as the microphone; the test runs on.
+    if (when == Moment::MicrophoneCheck) {
+        press(ui->pbStartSoundTest);
+        QTRY_COMPARE_WITH_TIMEOUT(microphoneSaid(ui->page_2), noSoundSystemForCheck, 20000);
+        press(ui->pbStopSoundTest);
+        QVERIFY(!ui->pbCheckTestRecord->isEnabled());
+    } else if (when == Moment::Preparation) {
+        press(ui->pbTask1Ready);
+        QTRY_COMPARE_WITH_TIMEOUT(microphoneSaid(ui->page_5), noSoundSystemForAnswer, 20000);
+        press(ui->pbTask1Ready2);
+        QVERIFY2(readWav(folder + "Task1.wav", wav, why), qPrintable(why));
+        QVERIFY(wav.data.isEmpty());
+        QVERIFY(!ui->pbCheck1->isEnabled());
+    }
+    QVERIFY(m_messages.isEmpty());
+    // The longer loss: away for that long, the window answering meanwhile.
+    if (downMs > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(down.elapsed() >= downMs, downMs + 10000);
+
+    // The server is back: the next recording, started at once, holds the tone.
     QVERIFY(server.restore());
     recorded.taken = 0;
-    QString file = "Test.wav";
-    if (when == ServerStops::InCheck) {
-        press(w->ui->pbStartSoundTest);
-        QVERIFY(microphoneSaid(w->ui->page_2).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
-        press(w->ui->pbStopSoundTest);
+    if (when == Moment::MicrophoneCheck) {
+        press(ui->pbStartSoundTest);
+        file = "Test.wav";
+        page = ui->page_2;
     } else {
-        press(w->ui->pbTask2Ready);
-        QCOMPARE(w->ui->stackedWidget->currentIndex(), 6);
-        QVERIFY(microphoneSaid(w->ui->page_7).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
-        press(w->ui->pbTask2Ready2);
-        file = "Task2_1.wav";
+        // To the next answer, through a preparation where there is one.
+        press(shownButton(*w));
+        if (answerOnPage(ui->stackedWidget->currentIndex()).isEmpty())
+            press(shownButton(*w));
+        file = answerOnPage(ui->stackedWidget->currentIndex());
+        QVERIFY(!file.isEmpty());
+        page = ui->stackedWidget->currentWidget();
     }
+    QVERIFY(microphoneSaid(page).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    QVERIFY(microphoneSaid(page).isEmpty());
+    press(when == Moment::MicrophoneCheck ? ui->pbStopSoundTest : shownButton(*w));
     QVERIFY2(readWav(folder + file, wav, why), qPrintable(why));
     QCOMPARE(wav.data.size(), recorded.taken);
     const QString problem = toneProblem(wav.data);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // Told on the page where it happened, and in no box.
+    // Told on the pages where it happened, and in no box.
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_TreiningProgrammFlow::microphoneGoes_data()
+{
+    QTest::addColumn<bool>("unplugged");
+    QTest::newRow("unplugged") << true;
+    QTest::newRow("stream moved to the monitor of an output") << false;
+}
+
+// The microphone goes during an answer, and the server moves the recording
+// to the monitor of an output (or ends it): a monitor is no microphone. The
+// page says the microphone stopped, the file keeps what was said before and
+// nothing after, and the next answer records from the microphone again.
+void tst_TreiningProgrammFlow::microphoneGoes()
+{
+    QFETCH(bool, unplugged);
+    SoundServer server;
+    auto w = shownWindow();
+    QVERIFY(w);
+    WindowWatch watch;
+    RecordedBytes recorded(w.get());
+    TreiningProgrammClass *ui = w->ui;
+    startTest(*w);
+    press(ui->pbTask1Ready);
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    QVERIFY(unplugged ? server.microphoneOff() : server.recordingsToMonitor());
+
+    QTRY_COMPARE_WITH_TIMEOUT(microphoneSaid(ui->page_5), microphoneStopped, 20000);
+    QVERIFY(!w->audioStream);
+    QVERIFY(!ui->progressBar_4->isVisibleTo(ui->page_5)); // the note stands in its place
+    const QString cut = cutOff(w.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    press(ui->pbTask1Ready2);
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(w->resultsFolder + "Task1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), recorded.taken);
+    const QString problem = toneThroughout(wav.data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(m_messages.isEmpty());
+
+    // The microphone back (or still there): the next answer records it.
+    QVERIFY(server.restore());
+    recorded.taken = 0;
+    press(ui->pbTask2Ready);
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+    QVERIFY(microphoneSaid(ui->page_7).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    press(ui->pbTask2Ready2);
+    QVERIFY2(readWav(w->resultsFolder + "Task2_1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), recorded.taken);
+    const QString again = toneThroughout(wav.data);
+    QVERIFY2(again.isEmpty(), qPrintable(again));
     QVERIFY(m_messages.isEmpty());
 }
 
 // Without any microphone the pages that record say so, on the page and not
 // in a box; a microphone that appears is used from the next recording on.
+// The monitors of the outputs, which the server still has, are no microphone.
 void tst_TreiningProgrammFlow::microphoneMissing()
 {
     SoundServer server;
     QVERIFY(server.microphoneOff());
-    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    auto w = shownWindow();
     QVERIFY(w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    WindowWatch watch;
     const QString folder = w->resultsFolder;
     Wav wav;
     QString why;
     // As the microphone page opens.
-    QVERIFY(saysNoMicrophone(w->ui->page_2));
+    QTRY_VERIFY_WITH_TIMEOUT(saysNoMicrophone(w->ui->page_2), 20000);
     QString cut = cutOff(w.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
 
@@ -1306,6 +1316,7 @@ void tst_TreiningProgrammFlow::microphoneMissing()
     press(w->ui->pbStartSoundTest);
     QVERIFY(!saysNoMicrophone(w->ui->page_2));
     QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    QVERIFY(microphoneSaid(w->ui->page_2).isEmpty());
     press(w->ui->pbStopSoundTest);
     QVERIFY2(readWav(folder + "Test.wav", wav, why), qPrintable(why));
     QVERIFY(wav.data.size() >= 88200);
@@ -1315,13 +1326,15 @@ void tst_TreiningProgrammFlow::microphoneMissing()
     // Gone again: "Старт" says so.
     QVERIFY(server.microphoneOff());
     press(w->ui->pbStartSoundTest);
-    QVERIFY(saysNoMicrophone(w->ui->page_2));
+    QTRY_VERIFY_WITH_TIMEOUT(saysNoMicrophone(w->ui->page_2), 20000);
+    QCOMPARE(microphoneSaid(w->ui->page_2), QString("Микрофон не найден. Подключите микрофон и нажмите «Старт»."));
     press(w->ui->pbStopSoundTest);
 
     // Each answer without input says so on its own page; the test runs on.
     startTest(*w);
     press(w->ui->pbTask1Ready);
-    QVERIFY(saysNoMicrophone(w->ui->page_5));
+    QTRY_VERIFY_WITH_TIMEOUT(saysNoMicrophone(w->ui->page_5), 20000);
+    QCOMPARE(microphoneSaid(w->ui->page_5), QString("Микрофон не найден: этот ответ не записывается."));
     QVERIFY(!w->ui->progressBar_4->isVisibleTo(w->ui->page_5)); // the note stands in its place
     cut = cutOff(w.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
@@ -1329,9 +1342,9 @@ void tst_TreiningProgrammFlow::microphoneMissing()
     QVERIFY2(readWav(folder + "Task1.wav", wav, why), qPrintable(why));
     QVERIFY(wav.data.isEmpty());
     press(w->ui->pbTask2Ready);
-    QVERIFY(saysNoMicrophone(w->ui->page_7));
+    QTRY_VERIFY_WITH_TIMEOUT(saysNoMicrophone(w->ui->page_7), 20000);
     press(w->ui->pbTask2Ready2);
-    QVERIFY(saysNoMicrophone(w->ui->page_8));
+    QTRY_VERIFY_WITH_TIMEOUT(saysNoMicrophone(w->ui->page_8), 20000);
 
     // Back during the test: the next answer is recorded.
     QVERIFY(server.restore());
@@ -1345,6 +1358,117 @@ void tst_TreiningProgrammFlow::microphoneMissing()
     QVERIFY(wav.data.size() >= 88200);
     problem = toneProblem(wav.data);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(m_messages.isEmpty());
+}
+
+// The sound server goes away during a play: told once, in a box as the
+// trainer's other errors, apart from a play that cannot start; once the
+// server is back, the next press plays, and the window answers throughout.
+void tst_TreiningProgrammFlow::playbackLoss()
+{
+    SoundServer server;
+    auto w = shownWindow();
+    QVERIFY(w);
+    WindowWatch watch;
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    // A check recording of 20 s.
+    press(w->ui->pbStartSoundTest);
+    m_feeder.feed(constant(3000, 20 * 44100));
+    press(w->ui->pbStopSoundTest);
+    QVERIFY(w->ui->pbCheckTestRecord->isEnabled());
+    const QString path = QDir::toNativeSeparators(w->resultsFolder + "Test.wav");
+
+    press(w->ui->pbCheckTestRecord);
+    QTRY_COMPARE_WITH_TIMEOUT(w->playback()->state(), AudioPlayback::State::Playing, 20000);
+    QVERIFY(server.stop());
+    QTRY_COMPARE_WITH_TIMEOUT(w->playback()->state(), AudioPlayback::State::Failed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 20000);
+    QCOMPARE(m_messages[0].first, QString("Ошибка"));
+    QCOMPARE(m_messages[0].second,
+             "Прослушивание прервано:\n" + path + "\n\nПричина: звуковая система перестала работать.");
+
+    // Pressed while the server is away.
+    press(w->ui->pbCheckTestRecord);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 2, 20000);
+    QCOMPARE(m_messages[1].second,
+             "Не удалось прослушать запись:\n" + path + "\n\nПричина: звуковая система недоступна.");
+
+    // Back: the next press plays at once.
+    QVERIFY(server.restore());
+    press(w->ui->pbCheckTestRecord);
+    QTRY_COMPARE_WITH_TIMEOUT(w->playback()->state(), AudioPlayback::State::Playing, 20000);
+    QCOMPARE(m_messages.size(), 2);
+}
+
+// A recording that is no sound the trainer can play is told as such, before
+// any sound system is asked.
+void tst_TreiningProgrammFlow::playbackOfUnreadableFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text") << QByteArray("not a recording at all, but longer than a header of forty-four bytes");
+    QTest::newRow("8-bit samples") << QByteArray("RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x44\xac\0\0\x01\0\x08\0data\0\0\0\0", 44) + QByteArray(8, 'x');
+    QTest::newRow("cut in the header") << QByteArray("RIFF\x2c\0\0\0WAVE", 12);
+    QTest::newRow("missing") << QByteArray();
+}
+
+void tst_TreiningProgrammFlow::playbackOfUnreadableFile()
+{
+    QFETCH(QByteArray, bytes);
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    const QString file = w->resultsFolder + "Test.wav";
+    if (!bytes.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    w->slotCheckTestRecord();
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 20000);
+    QCOMPARE(m_messages[0].second, "Не удалось прослушать запись:\n" + QDir::toNativeSeparators(file)
+                                       + "\n\nПричина: файл не читается как запись.");
+    QCOMPARE(w->playback()->state(), AudioPlayback::State::Failed);
+    QCOMPARE(w->playback()->problem(), AudioPlayback::Problem::BadFile);
+}
+
+// A recording without sound has nothing to hear: its playback button stays
+// disabled, and comes back with the next recording that has sound.
+void tst_TreiningProgrammFlow::emptyRecordingNotPlayable()
+{
+    auto w = loadedWindow({"90", "90", "90", "90", "60", "60", "60", "60"});
+    QVERIFY(w);
+    w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+    TreiningProgrammClass *ui = w->ui;
+    press(ui->pbStartSoundTest);
+    press(ui->pbStopSoundTest);
+    QVERIFY(QFile::exists(w->resultsFolder + "Test.wav"));
+    QVERIFY(!ui->pbCheckTestRecord->isEnabled());
+    press(ui->pbStartSoundTest);
+    m_feeder.feed(constant(5, 100));
+    press(ui->pbStopSoundTest);
+    QVERIFY(ui->pbCheckTestRecord->isEnabled());
+    press(ui->pbStartSoundTest);
+    press(ui->pbStopSoundTest);
+    QVERIFY(!ui->pbCheckTestRecord->isEnabled());
+
+    startTest(*w);
+    press(ui->pbTask1Ready);
+    press(ui->pbTask1Ready2); // nothing said
+    press(ui->pbTask2Ready);
+    m_feeder.feed(constant(5, 100));
+    press(ui->pbTask2Ready2);
+    for (int i = 0; i < 4; ++i)
+        press(shownButton(*w)); // Task 2.2 to 2.5, nothing said
+    press(ui->pbTask3Ready);
+    m_feeder.feed(constant(6, 100));
+    press(ui->pbTask3Ready2);
+    press(ui->pbTask4Ready);
+    press(ui->pbTask4Ready2);
+    QCOMPARE(ui->stackedWidget->currentIndex(), 15);
+    const QList<QPair<QPushButton *, bool>> buttons = {
+        {ui->pbCheck1, false},  {ui->pbCheck21, true}, {ui->pbCheck22, false}, {ui->pbCheck23, false},
+        {ui->pbCheck24, false}, {ui->pbCheck25, false}, {ui->pbCheck3, true},  {ui->pbCheck4, false}};
+    for (const auto &[button, enabled] : buttons)
+        QVERIFY2(button->isEnabled() == enabled, qPrintable(button->objectName()));
     QVERIFY(m_messages.isEmpty());
 }
 

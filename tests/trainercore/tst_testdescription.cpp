@@ -13,6 +13,8 @@ private slots:
     void variantCount();
     void variantCountFrom_data();
     void variantCountFrom();
+    void countProblem_data();
+    void countProblem();
     void readVariant_data();
     void readVariant();
     void missingKeys();
@@ -119,6 +121,41 @@ void tst_TestDescription::variantCountFrom()
     QFETCH(QString, text);
     QFETCH(int, count);
     QCOMPARE(TestDescription::variantCountFrom(text).value_or(refused), count);
+}
+
+// What is wrong with a refused count, for the message that refuses it.
+void tst_TestDescription::countProblem_data()
+{
+    using P = TestDescription::CountProblem;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<P>("problem");
+    QTest::newRow("missing: no count, no variants") << QString() << P::None;
+    QTest::newRow("zero") << "0" << P::None;
+    QTest::newRow("the limit") << "10000" << P::None;
+    QTest::newRow("minus zero") << "-0" << P::None;
+    QTest::newRow("empty") << "" << P::Empty;
+    QTest::newRow("spaces only") << "  " << P::Empty;
+    QTest::newRow("minus one") << "-1" << P::Negative;
+    QTest::newRow("most negative int") << "-2147483648" << P::Negative;
+    QTest::newRow("far below int") << "-99999999999" << P::Negative;
+    QTest::newRow("one more than the limit") << "10001" << P::TooLarge;
+    QTest::newRow("plus, beyond int") << "+99999999999" << P::TooLarge;
+    QTest::newRow("beyond 64 bits") << "99999999999999999999999" << P::TooLarge;
+    QTest::newRow("number then letters") << "7abc" << P::NotANumber;
+    QTest::newRow("word") << "many" << P::NotANumber;
+    QTest::newRow("fraction") << "2.5" << P::NotANumber;
+    QTest::newRow("space inside") << "1 0" << P::NotANumber;
+    QTest::newRow("only a sign") << "+" << P::NotANumber;
+    QTest::newRow("two signs") << "+-3" << P::NotANumber;
+    QTest::newRow("negative fraction") << "-2.5" << P::NotANumber;
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uFF13") << P::NotANumber;
+}
+
+void tst_TestDescription::countProblem()
+{
+    QFETCH(QString, text);
+    QFETCH(TestDescription::CountProblem, problem);
+    QCOMPARE(TestDescription::countProblem(text), problem);
 }
 
 void tst_TestDescription::readVariant_data()

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void failureReasons_data();
     void failureReasons();
     void reasonWhereNothingCanBeMade();
+    void readHeader_data();
+    void readHeader();
 };
 
 static quint32 u32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
@@ -72,6 +74,60 @@ void TestWavWriter::writesHeaderAndData()
 
     QVERIFY(WavWriter::write(path, {}, 44100, 2));
     QCOMPARE(QFileInfo(path).size(), 44);
+}
+
+// The header a recording was written with reads back, for its play; any
+// other is refused.
+void TestWavWriter::readHeader_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<quint32>("rate");
+    QTest::addColumn<quint16>("channels");
+    QTest::addColumn<qint64>("dataSize"); // what is played
+    const QByteArray second = WavWriter::header(176400, 44100, 2);
+    QTest::newRow("one second") << second << qint64(44 + 176400) << true << 44100u << quint16(2) << qint64(176400);
+    QTest::newRow("empty") << WavWriter::header(0, 44100, 2) << qint64(44) << true << 44100u << quint16(2)
+                           << qint64(0);
+    QTest::newRow("mono, 8000 Hz") << WavWriter::header(16000, 8000, 1) << qint64(44 + 16000) << true << 8000u
+                                   << quint16(1) << qint64(16000);
+    QTest::newRow("file cut short: what it holds, whole frames") << second << qint64(44 + 1003) << true << 44100u
+                                                                 << quint16(2) << qint64(1000);
+    QTest::newRow("file longer than said") << second << qint64(44 + 500000) << true << 44100u << quint16(2)
+                                           << qint64(176400);
+    QTest::newRow("cut in the header") << second.left(43) << qint64(43) << false << 0u << quint16(0) << qint64(0);
+    QByteArray eightBit = second;
+    qToLittleEndian<quint16>(8, eightBit.data() + 34);
+    QTest::newRow("8-bit samples") << eightBit << qint64(44 + 176400) << false << 0u << quint16(0) << qint64(0);
+    QByteArray floats = second;
+    qToLittleEndian<quint16>(3, floats.data() + 20);
+    QTest::newRow("not PCM") << floats << qint64(44 + 176400) << false << 0u << quint16(0) << qint64(0);
+    QTest::newRow("nine channels") << WavWriter::header(0, 44100, 9) << qint64(44) << false << 0u << quint16(0)
+                                   << qint64(0);
+    QTest::newRow("no channels") << WavWriter::header(0, 44100, 0) << qint64(44) << false << 0u << quint16(0)
+                                 << qint64(0);
+    QTest::newRow("rate beyond sound files") << WavWriter::header(0, 400000, 2) << qint64(44) << false << 0u
+                                             << quint16(0) << qint64(0);
+    QByteArray list = second;
+    list.replace(36, 4, "LIST");
+    QTest::newRow("another chunk before the data") << list << qint64(44 + 176400) << false << 0u << quint16(0)
+                                                   << qint64(0);
+    QTest::newRow("text") << QByteArray(44, 'x') << qint64(44) << false << 0u << quint16(0) << qint64(0);
+}
+
+void TestWavWriter::readHeader()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, fileSize);
+    QFETCH(bool, read);
+    const std::optional<WavWriter::Contents> c = WavWriter::readHeader(head, fileSize);
+    QCOMPARE(c.has_value(), read);
+    if (!read)
+        return;
+    QTEST(c->sampleRate, "rate");
+    QTEST(c->channels, "channels");
+    QTEST(c->dataSize, "dataSize");
 }
 
 void TestWavWriter::failedWriteKeepsOldFile_data()
