@@ -74,7 +74,7 @@ qint64 QtMediaPlayer::durationMs() const
 {
     if (m_edited)
         return m_format.bytesToMs(m_data.size());
-    if (m_wav)
+    if (headerTellsLength())
         return m_wav->durationMs();
     return m_loaded && m_player ? std::max<qint64>(m_player->duration(), 0) : 0;
 }
@@ -111,6 +111,13 @@ void QtMediaPlayer::Open()
     m_mode = Stopped;
     m_position = 0;
     loadSource();
+}
+
+// A compressed WAV (MP3, say) states no frame size: only its decoder knows
+// how long it is.
+bool QtMediaPlayer::headerTellsLength() const
+{
+    return m_wav && (m_wav->format.byteRate() > 0 || m_wav->dataSize == 0);
 }
 
 bool QtMediaPlayer::playsFromMemory() const
@@ -274,7 +281,7 @@ void QtMediaPlayer::Play()
     if (length > 0 && m_position >= length)
         m_position = 0;
     // Nothing to play: the sound is over at once.
-    if (m_wav && length == 0)
+    if ((m_edited || headerTellsLength()) && length == 0)
         return;
     if (m_unplayable) {
         reportFailure();
@@ -394,7 +401,7 @@ void QtMediaPlayer::setPosition(int ms)
     stopPlayer();
     const qint64 length = durationMs();
     m_position = std::max(ms, 0);
-    if (length > 0 || m_wav)
+    if (length > 0 || m_edited || headerTellsLength())
         m_position = std::min(m_position, length);
     m_mode = Stopped;
 }

@@ -75,6 +75,7 @@ private:
     void stopPlayer();
     void finishRecording();
     void discardRecording();
+    bool headerTellsLength() const;
     bool playsFromMemory() const;
     void loadSource();
     bool startStream();
