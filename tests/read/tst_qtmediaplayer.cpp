@@ -1,5 +1,6 @@
 #include "courseerror.h"
 #include "qtmediaplayer.h"
+#include "soundserver.h"
 #include "wavbytes.h"
 #include "wavfile.h"
 
@@ -93,63 +94,6 @@ qint64 firstCountedFrame(const QByteArray &captured, int framesToCheck)
         return frame(at);
     }
     return -1;
-}
-
-// The frequency of the sound in 16-bit mono samples, from its rising zero
-// crossings; silence before the sound starts counts for nothing.
-double frequencyOf(const QByteArray &mono16, int rate)
-{
-    qsizetype first = -1, last = -1;
-    int crossings = 0;
-    for (qsizetype i = 1; i < mono16.size() / 2; ++i) {
-        const qint16 a = qFromLittleEndian<qint16>(mono16.constData() + (i - 1) * 2);
-        const qint16 b = qFromLittleEndian<qint16>(mono16.constData() + i * 2);
-        if (a < 0 && b >= 0) {
-            if (first < 0)
-                first = i;
-            last = i;
-            ++crossings;
-        }
-    }
-    return crossings < 2 ? 0 : double(crossings - 1) * rate / double(last - first);
-}
-
-int peak(const QByteArray &samples16)
-{
-    int best = 0;
-    for (qsizetype i = 0; i + 1 < samples16.size(); i += 2)
-        best = std::max(best, std::abs(int(qFromLittleEndian<qint16>(samples16.constData() + i))));
-    return best;
-}
-
-// Runs the private sound server's control script ("start", "stop",
-// "microphone off", ...), which returns once the server has done it; the
-// event loop runs meanwhile.
-bool soundServer(const QStringList &args)
-{
-    QProcess script;
-    script.start(QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/sound-server"), args);
-    if (!script.waitForStarted(Timeout)
-        || !QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, Timeout))
-        return false;
-    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-}
-
-// Whether a saved recording holds the virtual microphone's 440 Hz tone.
-QString toneHeardIn(const QString &path)
-{
-    QString why;
-    const auto info = WavFile::readInfo(path, &why);
-    if (!info)
-        return why;
-    WavFormat mono16;
-    mono16.channels = 1;
-    mono16.sampleRate = info->format.sampleRate;
-    const QByteArray heard = WavFile::convertPcm(WavFile::readData(path, *info), info->format, mono16);
-    const double frequency = frequencyOf(heard, mono16.sampleRate);
-    if (peak(heard) <= 100 || std::abs(frequency - 440) >= 440 * 0.01)
-        return QStringLiteral("peak %1, %2 Hz").arg(peak(heard)).arg(frequency);
-    return QString();
 }
 
 } // namespace
@@ -778,7 +722,7 @@ void TestQtMediaPlayer::worksAgainOnceTheServerIsBack()
         // What came before the loss is kept.
         QVERIFY(player.durationMs() >= 500);
         player.Save();
-        const QString heard = toneHeardIn(temp);
+        const QString heard = toneMissingFrom(temp);
         QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
     if (loss == Loss::TriedWhileDown) {
@@ -807,7 +751,7 @@ void TestQtMediaPlayer::worksAgainOnceTheServerIsBack()
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
     player.Stop();
     player.Save();
-    const QString heard = toneHeardIn(temp);
+    const QString heard = toneMissingFrom(temp);
     QVERIFY2(heard.isEmpty(), qPrintable(heard));
     // ... and the next play is heard to its end.
     player.FileName = song;
