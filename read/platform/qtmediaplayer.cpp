@@ -442,8 +442,7 @@ void QtMediaPlayer::StartRecording()
     auto choose = [keep, soundFormat](const WavFormat &device) -> std::optional<WavFormat> {
         return keep > 0 ? soundFormat : WavFile::recordingFormat(soundFormat, device);
     };
-    // The stream holds the sound while it records into it, rather than a copy.
-    m_data = QByteArray();
+    // The sound stays as it was until the recording has started.
     releaseSource();
     m_stream = PulseStream::record(choose, std::move(kept), m_soundTimeoutMs);
     watchStream(m_stream.get());
@@ -456,14 +455,14 @@ void QtMediaPlayer::finishRecording()
     if (m_mode != Recording || !m_stream)
         return;
     const std::unique_ptr<PulseStream> stream = std::move(m_stream);
-    m_data = stream->takeRecording();
-    if (const std::optional<WavFormat> format = stream->recordFormat())
-        m_format = *format;
-    else if (!m_edited)
-        m_format = m_wav->format;   // nothing came in: only what was kept
-    m_edited = true;
     m_mode = Stopped;
-    m_position = m_format.bytesToMs(m_data.size());
+    // A recording that never started leaves the sound as it was.
+    if (const std::optional<WavFormat> format = stream->recordFormat()) {
+        m_data = stream->takeRecording();
+        m_format = *format;
+        m_edited = true;
+        m_position = m_format.bytesToMs(m_data.size());
+    }
     loadSource();
 }
 

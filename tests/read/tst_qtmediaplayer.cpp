@@ -731,13 +731,13 @@ void TestQtMediaPlayer::worksAgainOnceTheServerIsBack()
         QCOMPARE(playFailed.at(0).at(0).toString(),
                  QStringLiteral("Cannot play \"%1\": the sound system is not available (Connection refused)")
                      .arg(CourseMessage::fileName(song)));
-        player.FileName = temp;
-        player.Open();
         player.StartRecording();
         QTRY_COMPARE_WITH_TIMEOUT(recordFailed.count(), 1, Timeout);
         QCOMPARE(recordFailed.at(0).at(0).toString(),
                  QStringLiteral("Cannot record: the sound system is not available (Connection refused)"));
         QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+        // A recording that never started leaves the sound as it was.
+        QCOMPARE(player.durationMs(), 30000);
     }
     QVERIFY(soundServer({QStringLiteral("start")}));
     const int playFailures = int(playFailed.count());
