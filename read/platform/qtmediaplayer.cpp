@@ -133,7 +133,7 @@ void QtMediaPlayer::loadSource()
     ++m_generation;
     m_pendingPlay = false;
     m_seekPending = false;
-    m_sliceFrom = 0;
+    m_streamFrom = 0;
     releaseSource();
     // Plain WAV sound goes to the sound server by each Play; see startStream().
     // An empty WAV has nothing to play.
@@ -177,7 +177,7 @@ bool QtMediaPlayer::startStream()
     if (!m_stream)
         return false;
     // The stream starts on the frame that holds m_playFrom.
-    m_sliceFrom = from < total ? m_playFrom : format.bytesToMs(total);
+    m_streamFrom = from < total ? m_playFrom : format.bytesToMs(total);
     watchStream(m_stream.get());
     connect(m_stream.get(), &PulseStream::finished, this, [this, stream = QPointer(m_stream.get())] {
         if (!stream || stream != m_stream.get() || m_mode != Playing)
@@ -248,7 +248,7 @@ void QtMediaPlayer::streamFailed(PulseStream::Failure failure, const QString &de
 
 qint64 QtMediaPlayer::playerPositionMs() const
 {
-    return m_sliceFrom + (m_stream ? m_stream->elapsedMs() : m_player ? m_player->position() : 0);
+    return m_streamFrom + (m_stream ? m_stream->elapsedMs() : m_player ? m_player->position() : 0);
 }
 
 void QtMediaPlayer::Close()
@@ -263,7 +263,7 @@ void QtMediaPlayer::Close()
     m_wav.reset();
     m_edited = false;
     m_data.clear();
-    m_sliceFrom = 0;
+    m_streamFrom = 0;
     m_position = 0;
     m_playFrom = 0;
 }

@@ -109,7 +109,7 @@ private:
     int m_seekTries = 0;
     qint64 m_position = 0;          // ms, while not playing
     qint64 m_playFrom = 0;          // ms, where the running play started
-    qint64 m_sliceFrom = 0;         // ms, where the stream under way starts
+    qint64 m_streamFrom = 0;         // ms, where the stream under way starts
 
     // The device's sound once a recording was made: samples in m_format.
     bool m_edited = false;
