@@ -118,9 +118,27 @@ TViewTxtFrm::TViewTxtFrm(QWidget *parent) : FramedForm(parent)
     connect(MediaPlayer1, &MediaPlayer::playFailed, this, [this](const QString &message) {
         if (!RecordMode)
             Timer1->stop();
-        showException(message);
+        reportSoundFailure(message);
     });
-    connect(MediaPlayer2, &MediaPlayer::playFailed, this, [](const QString &message) { showException(message); });
+    connect(MediaPlayer2, &MediaPlayer::playFailed, this, &TViewTxtFrm::reportSoundFailure);
+    // A recording that stopped by itself keeps what it recorded, which Stop
+    // saves as ever. The lesson sound played along goes with it.
+    connect(MediaPlayer1, &MediaPlayer::recordFailed, this, [this](const QString &message) {
+        if (PlayAlong == 1)
+            runHandler([this] { MediaPlayer2->Stop(); });
+        reportSoundFailure(message);
+    });
+}
+
+void TViewTxtFrm::reportSoundFailure(const QString &message)
+{
+    // The sound system going away fails both players at once: while the box
+    // of one is up, the other's says nothing new.
+    if (m_soundFailureShown)
+        return;
+    m_soundFailureShown = true;
+    showException(message);
+    m_soundFailureShown = false;
 }
 
 TViewTxtFrm::~TViewTxtFrm()

@@ -102,8 +102,10 @@ private:
     void copyRecordingToChosenFile();
     void onTrackBarAction(int action);
     void onTrackBarRangeChanged(int min, int max);
+    void reportSoundFailure(const QString &message);
 
     int m_lastValidMaximum = 0;
+    bool m_soundFailureShown = false;
 };
 
 extern TViewTxtFrm *ViewTxtFrm;

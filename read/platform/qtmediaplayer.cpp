@@ -2,14 +2,12 @@
 
 #include "courseerror.h"
 #include "coursepath.h"
-#include "wavfeed.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QAudioSource>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -22,48 +20,6 @@ namespace {
 [[noreturn]] void deviceError(const QString &text)
 {
     throw CourseError(text, CourseError::Kind::Device);
-}
-
-// Qt's sample types that a WAV header can state.
-std::optional<QAudioFormat> toQtFormat(const WavFormat &f)
-{
-    QAudioFormat q;
-    q.setSampleRate(f.sampleRate);
-    q.setChannelCount(f.channels);
-    if (f.formatTag == WavFormat::Float && f.bitsPerSample == 32)
-        q.setSampleFormat(QAudioFormat::Float);
-    else if (f.formatTag != WavFormat::Pcm)
-        return std::nullopt;
-    else if (f.bitsPerSample == 8)
-        q.setSampleFormat(QAudioFormat::UInt8);
-    else if (f.bitsPerSample == 16)
-        q.setSampleFormat(QAudioFormat::Int16);
-    else if (f.bitsPerSample == 32)
-        q.setSampleFormat(QAudioFormat::Int32);
-    else
-        return std::nullopt;
-    return q;
-}
-
-std::optional<WavFormat> fromQtFormat(const QAudioFormat &q)
-{
-    WavFormat f;
-    f.sampleRate = q.sampleRate();
-    f.channels = q.channelCount();
-    switch (q.sampleFormat()) {
-    case QAudioFormat::UInt8: f.bitsPerSample = 8; break;
-    case QAudioFormat::Int16: f.bitsPerSample = 16; break;
-    case QAudioFormat::Int32: f.bitsPerSample = 32; break;
-    case QAudioFormat::Float:
-        f.formatTag = WavFormat::Float;
-        f.bitsPerSample = 32;
-        break;
-    default:
-        return std::nullopt;
-    }
-    if (!f.isLinear())
-        return std::nullopt;
-    return f;
 }
 
 // The first bytes of a WAV file's samples; empty on a read failure.
@@ -91,52 +47,20 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-// Where the input device's samples go while recording: converted to the
-// sound's format as they come and appended to it, so that a recording takes
-// no more memory than the sound it makes.
-class RecordSink : public QIODevice
-{
-public:
-    RecordSink(QByteArray &sound, const WavFormat &from, const WavFormat &to)
-        : m_sound(sound), m_converter(from, to)
-    {
-        open(QIODevice::WriteOnly);
-    }
-    // Device frames recorded so far.
-    qint64 framesIn() const { return m_converter.framesIn(); }
-    void finish() { m_converter.finish(m_sound); }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        m_converter.push(data, size, m_sound);
-        return size;
-    }
-
-private:
-    QByteArray &m_sound;
-    PcmConverter m_converter;
-};
-
 QtMediaPlayer::QtMediaPlayer(QObject *parent)
     : MediaPlayer(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_output(new QAudioOutput(this))
 {
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::mediaStatusChanged);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayer::playbackStateChanged);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &QtMediaPlayer::positionChanged);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &QtMediaPlayer::errorOccurred);
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, [this] {
+        // Qt says it plays, and the sound has not moved: it never will.
+        if (m_mode == Playing && !m_stream)
+            soundFailed(QStringLiteral("it does not play"));
+    });
 }
 
 QtMediaPlayer::~QtMediaPlayer()
 {
-    m_player->disconnect(this);
-    discardRecording();
-    // Let the pipeline wind down while the stream it reads still exists.
-    m_player->stop();
+    m_stream.reset();
     releaseSource();
 }
 
@@ -150,9 +74,9 @@ qint64 QtMediaPlayer::durationMs() const
 {
     if (m_edited)
         return m_format.bytesToMs(m_data.size());
-    if (m_wav)
+    if (headerTellsLength())
         return m_wav->durationMs();
-    return m_loaded ? std::max<qint64>(m_player->duration(), 0) : 0;
+    return m_loaded && m_player ? std::max<qint64>(m_player->duration(), 0) : 0;
 }
 
 void QtMediaPlayer::Open()
@@ -189,6 +113,13 @@ void QtMediaPlayer::Open()
     loadSource();
 }
 
+// A compressed WAV (MP3, say) states no frame size: only its decoder knows
+// how long it is.
+bool QtMediaPlayer::headerTellsLength() const
+{
+    return m_wav && (m_wav->format.byteRate() > 0 || m_wav->dataSize == 0);
+}
+
 bool QtMediaPlayer::playsFromMemory() const
 {
     return m_edited || (m_wav && m_wav->format.isLinear());
@@ -202,62 +133,129 @@ void QtMediaPlayer::loadSource()
     ++m_generation;
     m_pendingPlay = false;
     m_seekPending = false;
-    m_sliceFrom = 0;
+    m_streamFrom = 0;
     releaseSource();
-    // Plain WAV sound is handed to Qt by each Play; see loadSlice(). An empty
-    // WAV has nothing for Qt to play.
-    if (!playsFromMemory() && !(m_wav && m_wav->dataSize == 0))
-        m_player->setSource(QUrl::fromLocalFile(m_path));
+    // Plain WAV sound goes to the sound server by each Play; see startStream().
+    // An empty WAV has nothing to play.
+    if (playsFromMemory() || (m_wav && m_wav->dataSize == 0))
+        return;
+    // A player of its own for each source: one that has lost the sound
+    // server does not find it again.
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(m_player);
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::mediaStatusChanged);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayer::playbackStateChanged);
+    connect(m_player, &QMediaPlayer::positionChanged, this, &QtMediaPlayer::positionChanged);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &QtMediaPlayer::errorOccurred);
+    m_player->setSource(QUrl::fromLocalFile(m_path));
 }
 
 void QtMediaPlayer::releaseSource()
 {
-    // Qt reports the old sound's last states while letting it go.
-    m_releasing = true;
-    m_player->setSource(QUrl());
-    m_releasing = false;
+    m_stallTimer.stop();
     m_loaded = false;
-    // The pipeline has stopped reading: the feed's pipe can go.
-    m_feed.reset();
+    if (!m_player)
+        return;
+    // Qt reports the old sound's last states while letting it go.
+    m_player->disconnect(this);
+    m_player->stop();
+    m_player->setSource(QUrl());
+    delete m_player;   // and its output with it
+    m_player = nullptr;
+    m_output = nullptr;
 }
 
-bool QtMediaPlayer::loadSlice()
+bool QtMediaPlayer::startStream()
 {
-    // GStreamer's seeks in a WAV file now and then stall the sound for good,
-    // so a play from the middle gets a WAV of its own that starts there.
     const WavFormat format = m_edited ? m_format : m_wav->format;
     const qint64 total = m_edited ? m_data.size() : m_wav->dataSize;
     const qint64 from = std::min(format.msToBytes(m_playFrom), total);
-    releaseSource();
-    m_feed = std::make_unique<WavFeed>();
-    const bool opened = m_edited
-        ? m_feed->openMemory(m_data, format, from)
-        : m_feed->openFile(m_path, format, m_wav->dataOffset + from, total - from);
-    if (!opened) {
-        m_feed.reset();
+    m_stream = m_edited ? PulseStream::playMemory(m_data, format, from, m_soundTimeoutMs)
+                        : PulseStream::playFile(m_path, format, m_wav->dataOffset + from, total - from,
+                                                m_soundTimeoutMs);
+    if (!m_stream)
         return false;
-    }
-    // The slice starts on the frame that holds m_playFrom.
-    m_sliceFrom = from < total ? m_playFrom : format.bytesToMs(total);
-    m_player->setSource(m_feed->url());
-    // Straight on to playing: a sound held ready until the GUI thread gets
-    // round to starting it starts with its clock behind, and skips. Its
-    // position counts once Qt reports it loaded: until then Qt may still
-    // give the last sound's.
-    m_player->play();
+    // The stream starts on the frame that holds m_playFrom.
+    m_streamFrom = from < total ? m_playFrom : format.bytesToMs(total);
+    watchStream(m_stream.get());
+    connect(m_stream.get(), &PulseStream::finished, this, [this, stream = QPointer(m_stream.get())] {
+        if (!stream || stream != m_stream.get() || m_mode != Playing)
+            return;
+        m_stream.reset();
+        m_position = durationMs();
+        m_mode = Stopped;
+    });
     return true;
+}
+
+// The stream's reports come from its thread, queued: one about a stream that
+// has since been stopped is old news.
+void QtMediaPlayer::watchStream(PulseStream *stream)
+{
+    connect(stream, &PulseStream::failed, this,
+            [this, stream = QPointer(stream)](PulseStream::Failure failure, const QString &detail) {
+                if (stream && stream == m_stream.get())
+                    streamFailed(failure, detail);
+            });
+}
+
+void QtMediaPlayer::streamFailed(PulseStream::Failure failure, const QString &detail)
+{
+    const QString reason = detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
+    const QString file = CourseMessage::fileName(m_fileName);
+    if (m_mode == Recording) {
+        finishRecording();
+        QString message;
+        switch (failure) {
+        case PulseStream::Failure::Lost:
+            message = QStringLiteral("The recording stopped: the sound system went away%1").arg(reason);
+            break;
+        case PulseStream::Failure::NoInput:
+            message = QStringLiteral("Cannot record: no sound input device");
+            break;
+        case PulseStream::Failure::NoFormat:
+            message = QStringLiteral("Cannot record into \"%1\": the device gives no sound in its format").arg(file);
+            break;
+        case PulseStream::Failure::NoAnswer:
+            message = QStringLiteral("Cannot record: the sound system does not answer");
+            break;
+        case PulseStream::Failure::Unavailable:
+            message = QStringLiteral("Cannot record: the sound system is not available%1").arg(reason);
+            break;
+        }
+        Q_EMIT recordFailed(message);
+        return;
+    }
+    if (m_mode != Playing)
+        return;
+    m_position = Position();
+    m_stream.reset();
+    m_mode = Stopped;
+    switch (failure) {
+    case PulseStream::Failure::Lost:
+        Q_EMIT playFailed(QStringLiteral("The sound of \"%1\" stopped: the sound system went away%2").arg(file, reason));
+        break;
+    case PulseStream::Failure::NoAnswer:
+        Q_EMIT playFailed(QStringLiteral("Cannot play \"%1\": the sound system does not answer").arg(file));
+        break;
+    default:
+        Q_EMIT playFailed(
+            QStringLiteral("Cannot play \"%1\": the sound system is not available%2").arg(file, reason));
+        break;
+    }
 }
 
 qint64 QtMediaPlayer::playerPositionMs() const
 {
-    return m_sliceFrom + m_player->position();
+    return m_streamFrom + (m_stream ? m_stream->elapsedMs() : m_player ? m_player->position() : 0);
 }
 
 void QtMediaPlayer::Close()
 {
     discardRecording();
     m_pendingPlay = false;
-    m_player->stop();
+    m_stream.reset();
     releaseSource();
     m_mode = NotOpen;
     ++m_generation;
@@ -265,7 +263,7 @@ void QtMediaPlayer::Close()
     m_wav.reset();
     m_edited = false;
     m_data.clear();
-    m_sliceFrom = 0;
+    m_streamFrom = 0;
     m_position = 0;
     m_playFrom = 0;
 }
@@ -283,7 +281,7 @@ void QtMediaPlayer::Play()
     if (length > 0 && m_position >= length)
         m_position = 0;
     // Nothing to play: the sound is over at once.
-    if (m_wav && length == 0)
+    if ((m_edited || headerTellsLength()) && length == 0)
         return;
     if (m_unplayable) {
         reportFailure();
@@ -291,35 +289,41 @@ void QtMediaPlayer::Play()
     }
     m_playFrom = m_position;
     if (playsFromMemory()) {
-        // Playing before the source is set: Qt may report it loaded at once.
-        m_mode = Playing;
-        m_pendingPlay = true;
-        if (!loadSlice()) {
-            m_pendingPlay = false;   // the file has gone since it was opened
-            m_mode = Stopped;
-        }
+        m_mode = startStream() ? Playing : Stopped;   // Stopped: the file has gone since it was opened
         return;
     }
     m_mode = Playing;
+    watchPlayer();
     if (m_loaded)
         startPlayer();
     else
         m_pendingPlay = true;
 }
 
+void QtMediaPlayer::watchPlayer()
+{
+    m_lastPlayerPosition = -1;
+    m_stallTimer.start(m_soundTimeoutMs);
+}
+
 void QtMediaPlayer::startPlayer()
 {
     m_pendingPlay = false;
     m_seekTries = 0;
-    // Only a sound that is not plain WAV is ever seeked. GStreamer ignores a
-    // seek before its pipeline runs, so it waits for the first position report.
-    m_seekPending = !m_feed && std::abs(playerPositionMs() - m_playFrom) > 20;
+    // GStreamer ignores a seek before its pipeline runs, so it waits for the
+    // first position report.
+    m_seekPending = std::abs(playerPositionMs() - m_playFrom) > 20;
     m_player->play();
 }
 
 void QtMediaPlayer::positionChanged(qint64 position)
 {
-    if (!m_seekPending || m_mode != Playing)
+    if (m_mode != Playing)
+        return;
+    if (position != m_lastPlayerPosition && m_lastPlayerPosition >= 0)
+        m_stallTimer.start(m_soundTimeoutMs);   // it moves
+    m_lastPlayerPosition = position;
+    if (!m_seekPending)
         return;
     // A sound that cannot seek plays on from where it is.
     if (std::abs(position - m_playFrom) < 100 || ++m_seekTries > 20)
@@ -332,8 +336,10 @@ void QtMediaPlayer::stopPlayer()
 {
     m_pendingPlay = false;
     m_seekPending = false;
+    m_stallTimer.stop();
+    m_stream.reset();
     // pause, not stop: Qt's stop rewinds, and our Stop keeps the position.
-    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+    if (m_player && m_player->playbackState() == QMediaPlayer::PlayingState)
         m_player->pause();
 }
 
@@ -357,8 +363,13 @@ void QtMediaPlayer::Pause()
         stopPlayer();
         m_mode = Paused;
     } else if (m_mode == Paused) {
-        m_mode = Playing;
         m_playFrom = m_position;
+        if (playsFromMemory()) {
+            m_mode = startStream() ? Playing : Stopped;
+            return;
+        }
+        m_mode = Playing;
+        watchPlayer();
         if (m_loaded)
             startPlayer();
         else
@@ -369,16 +380,15 @@ void QtMediaPlayer::Pause()
 int QtMediaPlayer::Position() const
 {
     qint64 ms = m_position;
-    if (m_mode == Playing && m_loaded && !m_pendingPlay) {
+    if (m_mode == Playing && (m_stream || (m_loaded && !m_pendingPlay))) {
         // Until the seek of this play has taken effect Qt still reports the
         // old position.
         ms = m_seekPending ? m_playFrom : playerPositionMs();
         const qint64 length = durationMs();
         if (length > 0)
             ms = std::min(ms, length);
-    } else if (m_mode == Recording && m_recordSink) {
-        ms = m_format.bytesToMs(m_recordStartBytes)
-            + m_recordFormat.bytesToMs(m_recordSink->framesIn() * m_recordFormat.blockAlign());
+    } else if (m_mode == Recording && m_stream) {
+        ms = m_keptMs + m_stream->elapsedMs();
     }
     return int(std::clamp<qint64>(ms, 0, INT_MAX));
 }
@@ -391,7 +401,7 @@ void QtMediaPlayer::setPosition(int ms)
     stopPlayer();
     const qint64 length = durationMs();
     m_position = std::max(ms, 0);
-    if (length > 0 || m_wav)
+    if (length > 0 || m_edited || headerTellsLength())
         m_position = std::min(m_position, length);
     m_mode = Stopped;
 }
@@ -409,94 +419,59 @@ void QtMediaPlayer::StartRecording()
     if (!m_wav)
         deviceError(QStringLiteral("Cannot record into \"%1\": not a WAV file").arg(CourseMessage::fileName(FileName)));
 
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        deviceError(QStringLiteral("Cannot record: no sound input device"));
-
     // The device's sound so far, and how much of it goes before the
     // recording. A format we cannot write samples in (compressed, or no
     // sound's) keeps nothing.
     const WavFormat soundFormat = m_edited ? m_format : m_wav->format;
     const qint64 soundBytes = !soundFormat.isLinear() ? 0 : m_edited ? m_data.size() : m_wav->dataSize;
     const qint64 keep = std::min(soundFormat.msToBytes(m_position), soundBytes);
-
-    std::optional<WavFormat> deviceFormat = fromQtFormat(device.preferredFormat());
-    QAudioFormat qtFormat = device.preferredFormat();
-    if (!deviceFormat) {
-        deviceFormat = WavFormat();
-        qtFormat = *toQtFormat(WavFormat());
+    QByteArray kept;
+    if (m_edited) {
+        kept = m_data.left(keep);
+    } else if (keep > 0) {
+        kept = readSamples(m_path, *m_wav, keep);
+        if (kept.isEmpty())
+            deviceError(QStringLiteral("Cannot record into \"%1\": the file cannot be read")
+                            .arg(CourseMessage::fileName(FileName)));
     }
     // A recording after some sound is kept in that sound's format. One that
     // makes the whole sound takes the template's format, unless no
     // microphone gives that (a broken or compressed template, more than two
     // channels, above 96 kHz): then the device's own, cut to two channels
     // and 96 kHz, and the saved file's header says so.
-    const WavFormat target = keep > 0 ? soundFormat : WavFile::recordingFormat(soundFormat, *deviceFormat);
-    WavFormat recordFormat = *deviceFormat;
-    if (const std::optional<QAudioFormat> wanted = toQtFormat(target); wanted && device.isFormatSupported(*wanted)) {
-        qtFormat = *wanted;
-        recordFormat = target;
-    }
-    if (!PcmConverter::canConvert(recordFormat, target))
-        deviceError(QStringLiteral("Cannot record into \"%1\": the device gives no sound in its format")
-                        .arg(CourseMessage::fileName(FileName)));
-    QByteArray kept;
-    if (!m_edited && keep > 0) {
-        kept = readSamples(m_path, *m_wav, keep);
-        if (kept.isEmpty())
-            deviceError(QStringLiteral("Cannot record into \"%1\": the file cannot be read")
-                            .arg(CourseMessage::fileName(FileName)));
-    }
-
-    auto sink = std::make_unique<RecordSink>(m_data, recordFormat, target);
-    m_source = new QAudioSource(device, qtFormat, this);
-    m_source->start(sink.get());
-    if (m_source->error() != QAudio::NoError) {
-        delete m_source;
-        m_source = nullptr;
-        deviceError(QStringLiteral("Cannot record from the sound input device \"%1\"")
-                        .arg(device.description()));
-    }
-    // The samples come in through the event loop, so the sound is ready for
-    // them in time. Qt's stream shares the sound: it goes first, or the sound
-    // would be copied.
+    auto choose = [keep, soundFormat](const WavFormat &device) -> std::optional<WavFormat> {
+        return keep > 0 ? soundFormat : WavFile::recordingFormat(soundFormat, device);
+    };
+    // The sound stays as it was until the recording has started.
     releaseSource();
-    if (m_edited)
-        m_data.truncate(keep);
-    else
-        m_data = kept;
-    m_format = target;
-    m_recordFormat = recordFormat;
-    m_recordStartBytes = keep;
-    m_recordSink = sink.release();
-    m_recordSink->setParent(this);
+    m_stream = PulseStream::record(choose, std::move(kept), m_soundTimeoutMs);
+    watchStream(m_stream.get());
+    m_keptMs = soundFormat.bytesToMs(keep);
     m_mode = Recording;
 }
 
 void QtMediaPlayer::finishRecording()
 {
-    if (!m_source)
+    if (m_mode != Recording || !m_stream)
         return;
-    m_source->stop();
-    m_recordSink->finish();
-    discardRecording();
-    m_edited = true;
+    const std::unique_ptr<PulseStream> stream = std::move(m_stream);
     m_mode = Stopped;
-    m_position = m_format.bytesToMs(m_data.size());
+    // A recording that never started leaves the sound as it was.
+    if (const std::optional<WavFormat> format = stream->recordFormat()) {
+        m_data = stream->takeRecording();
+        m_format = *format;
+        m_edited = true;
+        m_position = m_format.bytesToMs(m_data.size());
+    }
     loadSource();
 }
 
 void QtMediaPlayer::discardRecording()
 {
-    if (m_source) {
-        m_source->stop();
-        delete m_source;
-        m_source = nullptr;
-    }
-    delete m_recordSink;
-    m_recordSink = nullptr;
-    if (m_mode == Recording)
+    if (m_mode == Recording) {
+        m_stream.reset();
         m_mode = Stopped;
+    }
 }
 
 void QtMediaPlayer::Save()
@@ -528,8 +503,6 @@ void QtMediaPlayer::Save()
 
 void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
 {
-    if (m_releasing)
-        return;   // the sound being let go, not the one to play
     switch (status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
@@ -550,6 +523,7 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
         if (m_mode == Playing && !m_pendingPlay) {
             const qint64 length = durationMs();
             m_position = length > 0 ? length : std::max(m_playFrom, playerPositionMs());
+            m_stallTimer.stop();
             m_mode = Stopped;
         }
         break;
@@ -563,7 +537,7 @@ void QtMediaPlayer::mediaStatusChanged(QMediaPlayer::MediaStatus status)
 
 void QtMediaPlayer::errorOccurred(QMediaPlayer::Error error, const QString &text)
 {
-    if (m_releasing || error == QMediaPlayer::NoError)
+    if (error == QMediaPlayer::NoError)
         return;
     soundFailed(undecodable(text));
 }
@@ -578,8 +552,7 @@ void QtMediaPlayer::soundFailed(const QString &why)
     m_loaded = false;
     m_failure = QStringLiteral("Cannot open the sound file \"%1\": %2").arg(CourseMessage::fileName(m_fileName), why);
     if (m_mode == Playing || m_mode == Paused) {
-        m_pendingPlay = false;
-        m_seekPending = false;
+        stopPlayer();
         m_position = m_playFrom;
         m_mode = Stopped;
         reportFailure();
@@ -602,8 +575,6 @@ void QtMediaPlayer::reportFailure()
 
 void QtMediaPlayer::playbackStateChanged(QMediaPlayer::PlaybackState state)
 {
-    if (m_releasing)
-        return;
     // Qt stopped by itself: the end of the sound, or a failure.
     if (state == QMediaPlayer::StoppedState && m_mode == Playing && !m_pendingPlay) {
         if (m_player->error() != QMediaPlayer::NoError) {
@@ -612,6 +583,7 @@ void QtMediaPlayer::playbackStateChanged(QMediaPlayer::PlaybackState state)
         }
         const qint64 length = durationMs();
         m_position = length > 0 ? length : std::max(m_playFrom, playerPositionMs());
+        m_stallTimer.stop();
         m_mode = Stopped;
     }
 }

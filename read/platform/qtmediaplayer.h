@@ -1,39 +1,44 @@
 #pragma once
 
 #include "mediaplayer.h"
+#include "pulsestream.h"
 #include "wavfile.h"
 
 #include <QByteArray>
 #include <QMediaPlayer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
 
 class QAudioOutput;
-class QAudioSource;
-class RecordSink;
-class WavFeed;
 
-// The media player over Qt Multimedia: plays sound files, records from the
-// default input device into the opened WAV file.
+// The media player over the sound server and Qt Multimedia: plays sound
+// files, records from the default input device into the opened WAV file.
 //
-// Qt loads a source asynchronously; a Play made before it is loaded starts
-// once it is. A WAV sound is handed to Qt as a stream of its own for each
-// play: a header and the samples from where the play starts, read from the
-// file (or the recording in memory) as Qt asks for them, rather than seeking.
+// Plain WAV sound (and every recording) goes straight to the sound server,
+// each play and each recording on a connection of its own (PulseStream): a
+// server that went away and came back serves the next one, and none of it
+// waits on the server in the GUI thread. A play from the middle is a fresh
+// stream from there. Other sounds go to Qt Multimedia, which decodes them,
+// on a player made for each source; Qt loads a source asynchronously, and a
+// Play made before it is loaded starts once it is.
+//
 // The position is our own while stopped or paused, so it reads back exactly
-// what was set. A recording is kept in memory, converted to the sound's format
-// as it comes when the input device does not give that format, after what the
-// file held before the recording's start; Save writes it, and from then on
-// (saved or not) the recording is what plays. A recording that makes the
-// whole sound takes the file's format when a microphone gives such sound;
-// otherwise (a template that holds no sound in a format no sound has, or one
-// above two channels or 96 kHz) it keeps the input device's format, cut to
-// two channels and 96 kHz. A WAV file in a format no sound has opens as an
-// empty sound when it holds no sound.
+// what was set. A recording is kept in memory after what the file held before
+// the recording's start; Save writes it, and from then on (saved or not) the
+// recording is what plays. A recording that makes the whole sound takes the
+// file's format when a microphone gives such sound; otherwise (a template that
+// holds no sound in a format no sound has, or one above two channels or
+// 96 kHz) it keeps the input device's format, cut to two channels and 96 kHz.
+// A WAV file in a format no sound has opens as an empty sound when it holds
+// no sound.
 //
-// A play that cannot be heard (the backend cannot decode the sound, or finds
-// no sound in it) is reported by playFailed() once for each Play.
+// A play that cannot be heard (the sound system is not there, the sound
+// cannot be decoded, holds no sound, or does not move within the sound
+// time-out) is reported by playFailed() once for each Play; a recording that
+// cannot start, or stops before Stop, by recordFailed(), once, keeping what
+// was recorded.
 class QtMediaPlayer : public MediaPlayer
 {
     Q_OBJECT
@@ -58,15 +63,24 @@ public:
     // is still loading).
     qint64 durationMs() const;
 
+    // How long the sound server has to take a play or a recording, and a
+    // sound that Qt plays has to move, before it is reported; a few seconds
+    // unless a test shortens it.
+    void setSoundTimeoutMs(int ms) { m_soundTimeoutMs = ms; }
+
 private:
     void requireOpen() const;
     void startPlayer();
+    void watchPlayer();
     void stopPlayer();
     void finishRecording();
     void discardRecording();
+    bool headerTellsLength() const;
     bool playsFromMemory() const;
     void loadSource();
-    bool loadSlice();
+    bool startStream();
+    void watchStream(PulseStream *stream);
+    void streamFailed(PulseStream::Failure failure, const QString &detail);
     void releaseSource();
     qint64 playerPositionMs() const;
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
@@ -76,9 +90,12 @@ private:
     void soundFailed(const QString &why);
     void reportFailure();
 
-    QMediaPlayer *m_player = nullptr;
+    QMediaPlayer *m_player = nullptr;   // only for a sound that is not plain WAV
     QAudioOutput *m_output = nullptr;
-    std::unique_ptr<WavFeed> m_feed;   // the WAV sound handed to Qt for the present play
+    QTimer m_stallTimer;                // a sound Qt plays that does not move
+    qint64 m_lastPlayerPosition = -1;
+    std::unique_ptr<PulseStream> m_stream;   // the play or recording under way
+    int m_soundTimeoutMs = 5000;
     Mode m_mode = NotOpen;
     QString m_path;                 // the opened file, resolved
     std::optional<WavInfo> m_wav;   // its header, when it is a WAV file
@@ -88,22 +105,18 @@ private:
     QString m_failure;              // why it cannot play, as the learner is told
     int m_generation = 0;           // counts opens and closes
     bool m_pendingPlay = false;     // Play came before the source was loaded
-    bool m_releasing = false;       // the source is being let go
     bool m_seekPending = false;     // the play's seek has not taken effect yet
     int m_seekTries = 0;
     qint64 m_position = 0;          // ms, while not playing
     qint64 m_playFrom = 0;          // ms, where the running play started
-    qint64 m_sliceFrom = 0;         // ms, where the sound handed to Qt starts
+    qint64 m_streamFrom = 0;         // ms, where the stream under way starts
 
     // The device's sound once a recording was made: samples in m_format.
     bool m_edited = false;
     WavFormat m_format;
     QByteArray m_data;
 
-    // The recording in progress: the device's samples, in m_recordFormat,
-    // go through the sink into m_data, after its first m_recordStartBytes.
-    QAudioSource *m_source = nullptr;
-    RecordSink *m_recordSink = nullptr;
-    WavFormat m_recordFormat;
-    qint64 m_recordStartBytes = 0;
+    // The recording in progress goes after the sound's first m_keptMs, which
+    // its stream holds until it ends.
+    qint64 m_keptMs = 0;
 };

@@ -10,6 +10,7 @@
 #include "pagecontrol.h"
 #include "pageview.h"
 #include "recordingplatform.h"
+#include "soundserver.h"
 #include "viewtxt.h"
 #include "wavfile.h"
 #include "worktxt.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void recordThenPlayBack();
+    void soundServerGoesAndComesBack_data();
+    void soundServerGoesAndComesBack();
 
 private:
     void launch(int row);
@@ -157,6 +160,96 @@ void TestLessonsE2E::recordThenPlayBack()
     QVERIFY(!play->isVisible());
     QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
     QCOMPARE(errors(), QStringList());
+}
+
+enum class Loss { DuringPlay, DuringRecording, BetweenLessons, RecordingTriedWhileAway };
+Q_DECLARE_METATYPE(Loss)
+
+void TestLessonsE2E::soundServerGoesAndComesBack_data()
+{
+    QTest::addColumn<Loss>("loss");
+    QTest::newRow("during a play") << Loss::DuringPlay;
+    QTest::newRow("during a recording") << Loss::DuringRecording;
+    QTest::newRow("between lessons") << Loss::BetweenLessons;
+    // A long loss: the learner tries to record while the server is away.
+    QTest::newRow("a recording tried while it is away") << Loss::RecordingTriedWhileAway;
+}
+
+// The sample course's "Урок 1" (listening) and "Урок 5" (reading aloud) while
+// the sound server is stopped and started again under the program: a loss is
+// told once in the error box, and once the server is back the next recording
+// hears the microphone and the next play moves the highlight.
+void TestLessonsE2E::soundServerGoesAndComesBack()
+{
+    QFETCH(Loss, loss);
+    const int listenRow = 1;
+    const int recordRow = 7;
+    QCOMPARE(m_course->lines("main.mtp").value(listenRow), QStringLiteral("1"));
+    QCOMPARE(m_course->lines("main.mtp").value(recordRow), QStringLiteral("3"));
+    const QString temp = m_course->file("data/temp.wav");
+    createCourseWindows();
+    MainFrm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+    const auto open = [this](int row) {
+        launch(row);
+        QVERIFY(ViewTxtFrm->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(ViewTxtFrm->DocumentReady, 1, Timeout);
+    };
+
+    switch (loss) {
+    case Loss::DuringPlay:
+        open(listenRow);
+        click(ViewTxtFrm->m11);   // Play
+        QTRY_VERIFY_WITH_TIMEOUT(ViewTxtFrm->MediaPlayer1->Position() > 500, Timeout);
+        QVERIFY(soundServer({QStringLiteral("stop")}));
+        // Away until the window has told it.
+        QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+        QVERIFY2(errors()[0].contains(QStringLiteral("stopped: the sound system went away")), qPrintable(errors()[0]));
+        QVERIFY(!ViewTxtFrm->Timer1->isActive());
+        break;
+    case Loss::DuringRecording:
+        open(recordRow);
+        click(ViewTxtFrm->m11);   // Start record
+        QTRY_VERIFY_WITH_TIMEOUT(ViewTxtFrm->CurrentLine >= 2, Timeout);
+        QVERIFY(soundServer({QStringLiteral("stop")}));
+        QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+        QVERIFY2(errors()[0].startsWith(QStringLiteral("The recording stopped: the sound system went away")),
+                 qPrintable(errors()[0]));
+        click(ViewTxtFrm->m33);   // Stop record saves what came before
+        QCOMPARE(ViewTxtFrm->RecordingSaved, 1);
+        QCOMPARE(toneMissingFrom(temp), QString());
+        break;
+    case Loss::BetweenLessons:
+        QVERIFY(soundServer({QStringLiteral("stop")}));
+        break;
+    case Loss::RecordingTriedWhileAway:
+        QVERIFY(soundServer({QStringLiteral("stop")}));
+        open(recordRow);
+        click(ViewTxtFrm->m11);
+        QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
+        QCOMPARE(errors()[0], QStringLiteral("Cannot record: the sound system is not available (Connection refused)"));
+        click(ViewTxtFrm->m33);
+        break;
+    }
+    if (ViewTxtFrm->isVisible())
+        click(ViewTxtFrm->m55);   // Exit
+    QVERIFY(soundServer({QStringLiteral("start")}));
+    const QStringList told = errors();
+
+    open(recordRow);
+    click(ViewTxtFrm->m11);
+    QTRY_VERIFY_WITH_TIMEOUT(ViewTxtFrm->CurrentLine >= 3, 3 * Timeout);
+    click(ViewTxtFrm->m33);
+    QCOMPARE(ViewTxtFrm->RecordingSaved, 1);
+    QCOMPARE(toneMissingFrom(temp), QString());
+    click(ViewTxtFrm->m55);
+
+    open(listenRow);
+    HighlightTrail trail(view(ViewTxtFrm->CppWebBrowser1));
+    click(ViewTxtFrm->m11);
+    QTRY_VERIFY_WITH_TIMEOUT(trail.seen.contains(QStringLiteral("t2")), 3 * Timeout);
+    click(ViewTxtFrm->m55);
+    QCOMPARE(errors(), told);
 }
 
 QTEST_MAIN(TestLessonsE2E)

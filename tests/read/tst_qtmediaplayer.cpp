@@ -1,5 +1,6 @@
 #include "courseerror.h"
 #include "qtmediaplayer.h"
+#include "soundserver.h"
 #include "wavbytes.h"
 #include "wavfile.h"
 
@@ -11,7 +12,10 @@
 #include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -92,33 +96,6 @@ qint64 firstCountedFrame(const QByteArray &captured, int framesToCheck)
     return -1;
 }
 
-// The frequency of the sound in 16-bit mono samples, from its rising zero
-// crossings; silence before the sound starts counts for nothing.
-double frequencyOf(const QByteArray &mono16, int rate)
-{
-    qsizetype first = -1, last = -1;
-    int crossings = 0;
-    for (qsizetype i = 1; i < mono16.size() / 2; ++i) {
-        const qint16 a = qFromLittleEndian<qint16>(mono16.constData() + (i - 1) * 2);
-        const qint16 b = qFromLittleEndian<qint16>(mono16.constData() + i * 2);
-        if (a < 0 && b >= 0) {
-            if (first < 0)
-                first = i;
-            last = i;
-            ++crossings;
-        }
-    }
-    return crossings < 2 ? 0 : double(crossings - 1) * rate / double(last - first);
-}
-
-int peak(const QByteArray &samples16)
-{
-    int best = 0;
-    for (qsizetype i = 0; i + 1 < samples16.size(); i += 2)
-        best = std::max(best, std::abs(int(qFromLittleEndian<qint16>(samples16.constData() + i))));
-    return best;
-}
-
 } // namespace
 
 class TestQtMediaPlayer : public QObject
@@ -142,6 +119,11 @@ private slots:
     void openFailures();
     void nothingOpen_data();
     void nothingOpen();
+    void worksAgainOnceTheServerIsBack_data();
+    void worksAgainOnceTheServerIsBack();
+    void stuckServerHoldsNothingUp_data();
+    void stuckServerHoldsNothingUp();
+    void monitorIsNoMicrophone();
 
 private:
     QString writeWav(const QString &name, const QByteArray &data, const WavFormat &format = cdFormat());
@@ -547,6 +529,13 @@ void TestQtMediaPlayer::undecodableIsReportedOnce_data()
         picture.save(&buffer, "PNG");
     }
     QTest::newRow("a picture") << QStringLiteral("picture.mp3") << png;
+    // MP3 by its format tag, noise by its bytes: GStreamer loads it, says it
+    // plays, and no sound ever moves.
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator seeded(25);
+    for (char &c : noise)
+        c = char(seeded.bounded(256));
+    QTest::newRow("MP3 tag, noise") << QStringLiteral("mp3noise.wav") << wavWithTag(0x55, 2, 44100, 0, noise);
 }
 
 // A sound that cannot be heard is over at once, as before, and each Play of
@@ -560,6 +549,7 @@ void TestQtMediaPlayer::undecodableIsReportedOnce()
     file.write(content);
     file.close();
     QtMediaPlayer player;
+    player.setSoundTimeoutMs(2000);
     QSignalSpy failed(&player, &MediaPlayer::playFailed);
     player.FileName = coursePath(name);
     player.Open();
@@ -677,6 +667,175 @@ void TestQtMediaPlayer::nothingOpen()
         player.Close();
     }
     QVERIFY(QFile::exists(player.FileName));
+}
+
+enum class Loss { DuringPlay, DuringRecording, WhileIdle, TriedWhileDown };
+Q_DECLARE_METATYPE(Loss)
+
+void TestQtMediaPlayer::worksAgainOnceTheServerIsBack_data()
+{
+    QTest::addColumn<Loss>("loss");
+    QTest::newRow("during a play") << Loss::DuringPlay;
+    QTest::newRow("during a recording") << Loss::DuringRecording;
+    QTest::newRow("between sounds") << Loss::WhileIdle;
+    // A long loss: a play and a recording are tried, and refused, while the
+    // server is away.
+    QTest::newRow("tried while it is away") << Loss::TriedWhileDown;
+}
+
+// The sound server is stopped and started again under the player: a loss
+// while a sound runs is told once and keeps what was recorded, and the next
+// play and the next recording work once the server is back.
+void TestQtMediaPlayer::worksAgainOnceTheServerIsBack()
+{
+    QFETCH(Loss, loss);
+    QtMediaPlayer player;
+    QSignalSpy playFailed(&player, &MediaPlayer::playFailed);
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    const QString song = writeWav(QStringLiteral("song.wav"), tone(30000, 440));
+    const QString temp = writeWav(QStringLiteral("temp.wav"), {});
+
+    player.FileName = loss == Loss::DuringRecording ? temp : song;
+    player.Open();
+    if (loss == Loss::DuringPlay)
+        player.Play();
+    if (loss == Loss::DuringRecording)
+        player.StartRecording();
+    if (loss == Loss::DuringPlay || loss == Loss::DuringRecording)
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, Timeout);
+
+    QVERIFY(soundServer({QStringLiteral("stop")}));
+    // The server stays away until the player has found out.
+    if (loss == Loss::DuringPlay) {
+        QTRY_COMPARE_WITH_TIMEOUT(playFailed.count(), 1, Timeout);
+        const QString message = playFailed.at(0).at(0).toString();
+        QVERIFY2(message.contains(QStringLiteral("the sound system went away")), qPrintable(message));
+        QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+        QVERIFY(player.Position() >= 500);
+    }
+    if (loss == Loss::DuringRecording) {
+        QTRY_COMPARE_WITH_TIMEOUT(recordFailed.count(), 1, Timeout);
+        const QString message = recordFailed.at(0).at(0).toString();
+        QVERIFY2(message.startsWith(QStringLiteral("The recording stopped: the sound system went away")),
+                 qPrintable(message));
+        QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+        // What came before the loss is kept.
+        QVERIFY(player.durationMs() >= 500);
+        player.Save();
+        const QString heard = toneMissingFrom(temp);
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+    if (loss == Loss::TriedWhileDown) {
+        player.Play();
+        QTRY_COMPARE_WITH_TIMEOUT(playFailed.count(), 1, Timeout);
+        QCOMPARE(playFailed.at(0).at(0).toString(),
+                 QStringLiteral("Cannot play \"%1\": the sound system is not available (Connection refused)")
+                     .arg(CourseMessage::fileName(song)));
+        player.StartRecording();
+        QTRY_COMPARE_WITH_TIMEOUT(recordFailed.count(), 1, Timeout);
+        QCOMPARE(recordFailed.at(0).at(0).toString(),
+                 QStringLiteral("Cannot record: the sound system is not available (Connection refused)"));
+        QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+        // A recording that never started leaves the sound as it was.
+        QCOMPARE(player.durationMs(), 30000);
+    }
+    QVERIFY(soundServer({QStringLiteral("start")}));
+    const int playFailures = int(playFailed.count());
+    const int recordFailures = int(recordFailed.count());
+
+    // The next recording hears the microphone...
+    writeWav(QStringLiteral("temp.wav"), {});
+    player.FileName = temp;
+    player.Open();
+    player.StartRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
+    player.Stop();
+    player.Save();
+    const QString heard = toneMissingFrom(temp);
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    // ... and the next play is heard to its end.
+    player.FileName = song;
+    player.Open();
+    player.setPosition(29000);
+    player.Play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
+    QCOMPARE(player.Position(), 30000);
+    QCOMPARE(playFailed.count(), playFailures);
+    QCOMPARE(recordFailed.count(), recordFailures);
+}
+
+void TestQtMediaPlayer::stuckServerHoldsNothingUp_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("play") << false;
+    QTest::newRow("recording") << true;
+}
+
+// A sound server that takes the connection and never answers: the player's
+// calls return, the event loop runs on, and the play or recording is reported
+// as one the sound system does not answer once the time-out has passed.
+void TestQtMediaPlayer::stuckServerHoldsNothingUp()
+{
+    QFETCH(bool, recording);
+    QLocalServer stuck;
+    QVERIFY(stuck.listen(m_dir->path() + QStringLiteral("/stuck")));
+    QList<QLocalSocket *> held;
+    connect(&stuck, &QLocalServer::newConnection, &stuck, [&] {
+        while (QLocalSocket *socket = stuck.nextPendingConnection())
+            held.append(socket);   // and never a word back
+    });
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(stuck.fullServerName()));
+    const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", oldServer); });
+
+    QtMediaPlayer player;
+    player.setSoundTimeoutMs(500);
+    QSignalSpy playFailed(&player, &MediaPlayer::playFailed);
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    player.FileName = writeWav(QStringLiteral("temp.wav"), recording ? QByteArray() : tone(3000, 440));
+    player.Open();
+    bool ticked = false;
+    QTimer::singleShot(0, &player, [&ticked] { ticked = true; });
+    if (recording)
+        player.StartRecording();
+    else
+        player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), Timeout);   // it reached the server
+    QVERIFY(ticked || QTest::qWaitFor([&] { return ticked; }, Timeout));
+    QSignalSpy &failed = recording ? recordFailed : playFailed;
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, Timeout);
+    QCOMPARE(failed.at(0).at(0).toString(),
+             recording ? QStringLiteral("Cannot record: the sound system does not answer")
+                       : QStringLiteral("Cannot play \"%1\": the sound system does not answer")
+                             .arg(CourseMessage::fileName(player.FileName)));
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+
+    // A stop while the server has yet to answer returns as well.
+    if (recording)
+        player.StartRecording();
+    else
+        player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(held.size() >= 2, Timeout);
+    player.Stop();
+    player.Close();
+    QCOMPARE(playFailed.count() + recordFailed.count(), 1);
+}
+
+// The server offers the monitor of an output when no microphone is left; a
+// recording from it would be the program's own sound.
+void TestQtMediaPlayer::monitorIsNoMicrophone()
+{
+    QVERIFY(soundServer({QStringLiteral("microphone"), QStringLiteral("off")}));
+    const auto restore = qScopeGuard([] { soundServer({QStringLiteral("microphone"), QStringLiteral("on")}); });
+    QtMediaPlayer player;
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    player.FileName = writeWav(QStringLiteral("temp.wav"), {});
+    player.Open();
+    player.StartRecording();
+    QTRY_COMPARE_WITH_TIMEOUT(recordFailed.count(), 1, Timeout);
+    QCOMPARE(recordFailed.at(0).at(0).toString(), QStringLiteral("Cannot record: no sound input device"));
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+    QCOMPARE(player.Position(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestQtMediaPlayer)

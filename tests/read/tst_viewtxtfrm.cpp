@@ -167,6 +167,8 @@ private Q_SLOTS:
     void playBeforePageLoaded();
     void soundThatCannotBeHeard_data();
     void soundThatCannotBeHeard();
+    void recordingLostIsToldOnce_data();
+    void recordingLostIsToldOnce();
     void recordAlong_data();
     void recordAlong();
     void recordAlongPauseAndStop();
@@ -561,6 +563,47 @@ void TestViewTxtFrm::soundThatCannotBeHeard()
         QTRY_COMPARE(l.errors().size(), 2);
         QVERIFY(!l.w->Timer1->isActive());
     }
+}
+
+void TestViewTxtFrm::recordingLostIsToldOnce_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("lessonSoundFirst");   // its report comes first
+    QTest::newRow("record along") << "3" << false;
+    QTest::newRow("with the lesson sound, the recording told first") << "11" << false;
+    QTest::newRow("with the lesson sound, the lesson sound told first") << "11" << true;
+}
+
+// The sound system goes away during a recording: one box tells it, whichever
+// player reports first, and Stop then saves what was recorded.
+void TestViewTxtFrm::recordingLostIsToldOnce()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, lessonSoundFirst);
+    Lesson l;
+    l.setUp(type, kMarks);
+    l.load(4);
+    l.w->m11Click();
+    l.tick();
+    const QString lost = "The recording stopped: the sound system went away";
+    if (lessonSoundFirst) {
+        // The recording's report comes while the first box is up.
+        l.platform.fakeMessages.whileShown = [&](const auto &) { l.player1()->loseRecording(lost); };
+        Q_EMIT l.player2()->playFailed("The sound stopped: the sound system went away");
+    } else {
+        l.player1()->loseRecording(lost);
+    }
+    QCOMPARE(l.errors(), QStringList{lessonSoundFirst ? "The sound stopped: the sound system went away" : lost});
+    QCOMPARE(l.player1()->mode(), FakeMediaPlayer::Stopped);
+    if (type == "11")
+        QCOMPARE(l.player2()->mode(), FakeMediaPlayer::Stopped);
+    l.platform.fakeMessages.whileShown = {};
+    l.player1()->log.clear();
+    l.w->m33Click();
+    QCOMPARE(l.player1()->log.mid(0, 2), (QStringList{"Stop", "Save " + l.w->BaseDir + "\\data\\temp.wav"}));
+    QCOMPARE(l.w->RecordingSaved, 1);
+    QCOMPARE(l.errors().size(), 1);
+    QVERIFY(l.boxes().isEmpty());
 }
 
 void TestViewTxtFrm::playBeforePageLoaded()

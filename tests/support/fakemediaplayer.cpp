@@ -51,6 +51,14 @@ void FakeMediaPlayer::StartRecording()
     log.append(QStringLiteral("StartRecording"));
 }
 
+void FakeMediaPlayer::loseRecording(const QString &message)
+{
+    if (m_mode != Recording)
+        return;
+    m_mode = Stopped;
+    Q_EMIT recordFailed(message);
+}
+
 void FakeMediaPlayer::Stop()
 {
     requireOpen();

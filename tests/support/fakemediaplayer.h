@@ -30,6 +30,9 @@ public:
     // or recording (no limit).
     void advance(int ms);
     Mode mode() const { return m_mode; }
+    // The recording stops before Stop, as when the sound system goes away:
+    // the player stops, keeping what it recorded, and recordFailed reports it.
+    void loseRecording(const QString &message);
 
     // Successful calls in order: "Open /path", "Close", "Play",
     // "StartRecording", "Stop", "Pause", "Save /path", "Seek 1500".

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "wavfile.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdlib>
+
+// Runs the private sound server's control script ("start", "stop",
+// "microphone off", ...), which returns once the server has done it; the
+// event loop runs meanwhile.
+inline bool soundServer(const QStringList &args)
+{
+    QProcess script;
+    script.start(QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/sound-server"), args);
+    if (!script.waitForStarted(20000)
+        || !QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, 20000))
+        return false;
+    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+// The frequency of the sound in 16-bit mono samples, from its rising zero
+// crossings; silence before the sound starts counts for nothing.
+inline double frequencyOf(const QByteArray &mono16, int rate)
+{
+    qsizetype first = -1, last = -1;
+    int crossings = 0;
+    for (qsizetype i = 1; i < mono16.size() / 2; ++i) {
+        const qint16 a = qFromLittleEndian<qint16>(mono16.constData() + (i - 1) * 2);
+        const qint16 b = qFromLittleEndian<qint16>(mono16.constData() + i * 2);
+        if (a < 0 && b >= 0) {
+            if (first < 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0 : double(crossings - 1) * rate / double(last - first);
+}
+
+inline int peak(const QByteArray &samples16)
+{
+    int best = 0;
+    for (qsizetype i = 0; i + 1 < samples16.size(); i += 2)
+        best = std::max(best, std::abs(int(qFromLittleEndian<qint16>(samples16.constData() + i))));
+    return best;
+}
+
+// Empty when a saved recording holds the virtual microphone's 440 Hz tone;
+// else what it holds.
+inline QString toneMissingFrom(const QString &path)
+{
+    QString why;
+    const auto info = WavFile::readInfo(path, &why);
+    if (!info)
+        return why;
+    WavFormat mono16;
+    mono16.channels = 1;
+    mono16.sampleRate = info->format.sampleRate;
+    const QByteArray heard = WavFile::convertPcm(WavFile::readData(path, *info), info->format, mono16);
+    const double frequency = frequencyOf(heard, mono16.sampleRate);
+    if (peak(heard) <= 100 || std::abs(frequency - 440) >= 440 * 0.01)
+        return QStringLiteral("peak %1, %2 Hz").arg(peak(heard)).arg(frequency);
+    return QString();
+}
