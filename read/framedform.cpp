@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 Picture::Picture(QWidget *parent) : QLabel(parent)
 {
@@ -161,6 +163,15 @@ FramedForm::FramedForm(QWidget *parent) : QDialog(parent)
     Panel1->installEventFilter(this);
     Panel2->installEventFilter(this);
 
+    // A key the page does not use goes to the page's own parent, not up to
+    // the window: Escape is a shortcut of the window instead, so it is heard
+    // wherever the focus is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (windowType() == Qt::Dialog)
+            reject();
+    });
+
     // The frame pictures are as high as the window lets them be, whatever
     // their pictures' heights.
     for (Picture *side : {Image1, Image2})
@@ -253,6 +264,7 @@ QSize fitOnScreen(QWidget *window, QSize wanted)
 bool FramedForm::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
+
     // Sent before the window is mapped; the subclasses place their windows in
     // their own show handlers, which have run now.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
@@ -260,11 +272,13 @@ bool FramedForm::event(QEvent *event)
         keepOnScreen(this);
         keepButtonsReachable(Panel1);
         keepButtonsReachable(Panel2);
-    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()
-               && frameSize() != m_fittedFrame) {
-        // The window system has framed the window since it was fitted.
-        fitSize(true);
-        keepOnScreen(this);
+        // The window system frames the window as it maps it, after this: its
+        // first exposure places it again, frame and all.
+        m_placing = true;
+        if (QWindow *handle = windowHandle(); handle && handle != m_handle) {
+            m_handle = handle;
+            handle->installEventFilter(this);
+        }
     }
     return handled;
 }
@@ -273,6 +287,12 @@ bool FramedForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && (watched == Panel1 || watched == Panel2))
         keepButtonsReachable(static_cast<QWidget *>(watched));
+    if (event->type() == QEvent::Expose && watched == m_handle && m_placing && m_handle->isExposed()) {
+        m_placing = false;
+        if (frameSize() != m_fittedFrame)
+            fitSize(true);
+        keepOnScreen(this);
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,11 +3,13 @@
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <initializer_list>
 
 class QHBoxLayout;
+class QWindow;
 class QVBoxLayout;
 
 // A picture of the skin. An empty picture shows nothing (designed state). The
@@ -148,8 +150,8 @@ protected:
     // window stays.
     void keyPressEvent(QKeyEvent *event) override;
     // Each showing fits the window to the screen and keeps it there, wherever
-    // the window itself placed it in its show handler; so does the first
-    // news of its frame's size from the window system.
+    // the window itself placed it in its show handler; so does its first
+    // exposure, when the window system has framed it.
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -174,6 +176,8 @@ private:
     int m_wantedWidth = -1;   // outer size asked for; the designed one until then
     int m_wantedHeight = -1;
     QSize m_fittedFrame;      // the frame the last fitting knew of
+    bool m_placing = false;   // shown, not exposed yet
+    QPointer<QWindow> m_handle;   // the window whose exposure is watched
     QHash<QWidget *, QRect> m_buttonPlaces;   // as the layout gives them
     int m_openingWidth = 0;   // outer width given last by setOuterWidth
     int m_panel1Width = 0;    // widths of the top and bottom pictures as set

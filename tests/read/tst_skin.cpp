@@ -63,6 +63,13 @@ void verifyFitted(const QString &name, QSize size, QSize wanted, QSize screen)
     QVERIFY2(fits(size.height(), wanted.height(), screen.height()), qPrintable(what));
 }
 
+// Escape as the learner presses it: to whatever has the window's focus.
+void pressEscape(QWidget *window)
+{
+    QWidget *focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
+}
+
 QRect rectFromLayout(const QStringList &layout, int first)
 {
     return QRect(layout[first + 3].toInt(), layout[first + 2].toInt(), layout[first].toInt(),
@@ -356,7 +363,7 @@ void TestSkin::hostileLayoutOpensOnScreen()
                                                 : nullptr;
         if (shown && (modal.isEmpty() || modal.last().name != shown->objectName())) {
             modal.append(inspect(shown));
-            QTest::keyClick(shown, Qt::Key_Escape);
+            pressEscape(shown);
         } else if (shown) {
             escapeKept.append(shown->objectName());
             if (shown == IntroFrm)
@@ -383,12 +390,12 @@ void TestSkin::hostileLayoutOpensOnScreen()
     verifyOnScreen(inspect(MainFrm));
     if (QTest::currentTestFailed())
         return;
-    QTest::keyClick(MainFrm, Qt::Key_Escape);
+    pressEscape(MainFrm);
     QVERIFY(MainFrm->isVisible());
     for (QWidget *w : std::initializer_list<QWidget *>{ViewFrm, ViewTxtFrm, MultiFrm, frmSort, WorkTxtFrm}) {
         w->show();
         const Shown shown = inspect(w);
-        QTest::keyClick(w, Qt::Key_Escape);
+        pressEscape(w);
         const bool closed = !w->isVisible();
         w->hide();
         verifyOnScreen(shown);

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void recordAlong();
     void undecodableLessonSound();
     void longPageHighlightsItsFirstSentence();
+    void escapeInThePageClosesTheWindow();
 
 private:
     // What the run-lesson handler does for the lesson of city1 as type "1" or
@@ -208,6 +209,23 @@ void TestViewTxtE2E::longPageHighlightsItsFirstSentence()
                                   [height](const QVariant &v) { *height = v; });
     QTRY_VERIFY_WITH_TIMEOUT(height->isValid(), Timeout);
     QVERIFY2(height->toDouble() > 0, qPrintable(height->toString()));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
+}
+
+// Escape closes the lesson window as its title bar's close button does, also
+// with the focus in the page, whose engine keeps the keys the page does not
+// use from the window.
+void TestViewTxtE2E::escapeInThePageClosesTheWindow()
+{
+    setUp("1");
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(w->DocumentReady, 1, Timeout);
+    view()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && view()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), Timeout);
     QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
 }
 
