@@ -89,6 +89,8 @@ private Q_SLOTS:
     void countdownLabelAcrossLaunches();
     void timedRecordingLimit_data();
     void timedRecordingLimit();
+    void tooLargePage_data();
+    void tooLargePage();
 
 private:
     void writeCourse();
@@ -465,8 +467,7 @@ void TestDispatcher::failures_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("file");    // course file to break
     QTest::addColumn<int>("line");        // -1: remove the file, -2: cut it before the row, -3: grow it past
-                                          // the size limit (a hole), -4: grow it past the lesson page limit,
-                                          // else the line to replace
+                                          // the size limit (a hole), else the line to replace
     QTest::addColumn<QString>("text");    // the replacement line
     QTest::addColumn<QString>("message"); // %1: the course folder
 
@@ -487,12 +488,6 @@ void TestDispatcher::failures_data()
                                      << "Cannot open file %1/data/marks/family1.txt (larger than 64 MB)";
     QTest::newRow("huge sort file") << 10 << "data/text/sort.txt" << -3 << ""
                                     << "Cannot open file %1/data/text/sort.txt (larger than 64 MB)";
-    QTest::newRow("huge lesson page") << 1 << "data/text/family1.htm" << -4 << ""
-                                      << "Cannot open file %1/data/text/family1.htm (a lesson page larger than 8 MB)";
-    QTest::newRow("huge translation page") << 2 << "data/text/family2_ru.htm" << -4 << ""
-                                           << "Cannot open file %1/data/text/family2_ru.htm (a lesson page larger than 8 MB)";
-    QTest::newRow("huge test page") << 6 << "data/text/test.htm" << -4 << ""
-                                    << "Cannot open file %1/data/text/test.htm (a lesson page larger than 8 MB)";
     QTest::newRow("huge bad limit") << 6 << "time.mtp" << 6 << QString(10 * 1024 * 1024, u'3') + 's'
                                     << "'" + QString(79, u'3') + QStringLiteral("\u2026' is not a valid integer value");
 }
@@ -510,10 +505,6 @@ void TestDispatcher::failures()
         m_course->writeLines(file, m_course->lines(file).mid(0, row));
     else if (line == -3)
         QVERIFY(QFile(m_course->file(file)).resize(maxCourseFileSize + 1));
-    else if (line == -4) {
-        QFile page(m_course->file(file));
-        QVERIFY(page.open(QIODevice::ReadWrite) && page.resize(maxLessonPageSize + 1));
-    }
     else
         m_course->setLine(file, line, text);
     start();
@@ -601,6 +592,32 @@ void TestDispatcher::timedRecordingLimit()
     QCOMPARE(ViewTxtFrm->SecondsLeft, limit.toDouble());
     QCOMPARE(ViewTxtFrm->TrackBar1->maximum(), max);
     QCOMPARE(ViewTxtFrm->TrackBar1->minimum(), 0);
+}
+
+void TestDispatcher::tooLargePage_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("lesson page") << 1 << "family1.htm";
+    QTest::newRow("translation page") << 2 << "family2_ru.htm";
+    QTest::newRow("test page") << 6 << "test.htm";
+}
+
+// A page too large for the page engine to lay out in reasonable time is
+// refused at once, before any window takes the lesson.
+void TestDispatcher::tooLargePage()
+{
+    QFETCH(int, row);
+    QFETCH(QString, page);
+    QFile file(m_course->file("data/text/" + page));
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(maxLessonPageSize + 1));   // a hole
+    file.close();
+    start();
+    launch(row);
+    QCOMPARE(errors(), QStringList{QStringLiteral("Cannot open file %1/data/text/%2 (a lesson page larger than 8 MB)")
+                                       .arg(base(), page)});
+    QCOMPARE(m_shown, QList<QDialog *>());
+    QCOMPARE(messages(), QStringList());
 }
 
 QTEST_MAIN(TestDispatcher)
