@@ -264,7 +264,6 @@ QSize fitOnScreen(QWidget *window, QSize wanted)
 bool FramedForm::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
-
     // Sent before the window is mapped; the subclasses place their windows in
     // their own show handlers, which have run now.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
