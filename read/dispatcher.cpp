@@ -77,6 +77,8 @@ void TMainFrm::m22Click()
         return;   // a chapter, or a code that opens nothing
     const LessonRow lesson{row, *found, code, BaseDir, BasePath, TitleList, TextList,
                            TransList, MarksList, SoundList, TimeList};
+    // A page too large to be laid out in reasonable time is refused at once.
+    lesson.checkPageSizes();
 
     switch (lesson.type) {
     case TLessonType::ltListen:

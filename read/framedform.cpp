@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 Picture::Picture(QWidget *parent) : QLabel(parent)
 {
@@ -158,8 +160,24 @@ FramedForm::FramedForm(QWidget *parent) : QDialog(parent)
     Image4->setObjectName("Image4");
     m_outer->addWidget(Panel2);
 
-    Image1->setFixedWidth(49);
-    Image2->setFixedWidth(46);
+    Panel1->installEventFilter(this);
+    Panel2->installEventFilter(this);
+
+    // A key the page does not use goes to the page's own parent, not up to
+    // the window: Escape is a shortcut of the window instead, so it is heard
+    // wherever the focus is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (windowType() == Qt::Dialog)
+            reject();
+    });
+
+    // The frame pictures are as high as the window lets them be, whatever
+    // their pictures' heights.
+    for (Picture *side : {Image1, Image2})
+        side->setSizePolicy(side->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    setLeftFrameWidth(49);
+    setRightFrameWidth(46);
     setPanel1Size(976, 81);
     setPanel2Size(976, 84);
 }
@@ -201,21 +219,46 @@ void FramedForm::showOnly(Picture *shown, std::initializer_list<Picture *> all)
             p->hide();
 }
 
-void keepOnScreen(QWidget *window)
+namespace {
+
+// The screen a window opens on: the one under its centre, else its own, else
+// the primary.
+QScreen *screenOf(const QWidget *window)
 {
-    if (!window || !window->isWindow())
-        return;
-    const QRect frame = window->frameGeometry();
-    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center());
     if (!screen)
         screen = window->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    return screen;
+}
+
+} // namespace
+
+void keepOnScreen(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return;
+    QScreen *screen = screenOf(window);
     if (!screen)
         return;
+    const QRect frame = window->frameGeometry();
     const QPoint place = LayoutNumbers::keepOnScreen(frame, screen->availableGeometry());
     if (place != frame.topLeft())
         window->move(place);
+}
+
+QSize fitOnScreen(QWidget *window, QSize wanted)
+{
+    static QSize largestFrame;   // of any window seen so far
+    const QScreen *screen = screenOf(window);
+    if (!screen)
+        return wanted;
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.isEmpty())
+        frame = frame.expandedTo(largestFrame);
+    largestFrame = largestFrame.expandedTo(frame);
+    return LayoutNumbers::fitOnScreen(wanted, screen->availableGeometry().size(), frame);
 }
 
 bool FramedForm::event(QEvent *event)
@@ -223,14 +266,61 @@ bool FramedForm::event(QEvent *event)
     const bool handled = QDialog::event(event);
     // Sent before the window is mapped; the subclasses place their windows in
     // their own show handlers, which have run now.
-    if (event->type() == QEvent::Show && !event->spontaneous())
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+        fitSize(true);
         keepOnScreen(this);
+        keepButtonsReachable(Panel1);
+        keepButtonsReachable(Panel2);
+        // The window system frames the window as it maps it, after this: its
+        // first exposure places it again, frame and all.
+        m_placing = true;
+        if (QWindow *handle = windowHandle(); handle && handle != m_handle) {
+            m_handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
     return handled;
+}
+
+bool FramedForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == Panel1 || watched == Panel2))
+        keepButtonsReachable(static_cast<QWidget *>(watched));
+    if (event->type() == QEvent::Expose && watched == m_handle && m_placing && m_handle->isExposed()) {
+        m_placing = false;
+        if (frameSize() != m_fittedFrame)
+            fitSize(true);
+        keepOnScreen(this);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FramedForm::placeButton(QWidget *part, const QRect &place)
+{
+    if (!part)
+        return;
+    m_buttonPlaces.insert(part, place);
+    part->setGeometry(place);
+    keepButtonsReachable(part->parentWidget());
+}
+
+void FramedForm::keepButtonsReachable(const QWidget *panel)
+{
+    // A hidden window's panels have not been laid out: their sizes mean
+    // nothing yet.
+    if (!isVisible())
+        return;
+    for (auto it = m_buttonPlaces.constBegin(); it != m_buttonPlaces.constEnd(); ++it) {
+        if (it.key()->parentWidget() != panel)
+            continue;
+        it.key()->setGeometry(QRect(LayoutNumbers::keepReachable(*it, panel->size()), it->size()));
+    }
 }
 
 void FramedForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    fitBands();
     followWidth();
 }
 
@@ -250,8 +340,9 @@ void FramedForm::followWidth()
 
 void FramedForm::keyPressEvent(QKeyEvent *event)
 {
-    // A dialog closes on Escape; these windows do not.
-    if (event->key() == Qt::Key_Escape) {
+    // A dialog's Escape goes the way of its title bar's close button (reject);
+    // the main window is closed by its Exit button or its title bar only.
+    if (event->key() == Qt::Key_Escape && windowType() != Qt::Dialog) {
         event->accept();
         return;
     }
@@ -260,26 +351,37 @@ void FramedForm::keyPressEvent(QKeyEvent *event)
 
 void FramedForm::setOuterWidth(int width)
 {
-    m_openingWidth = width;
-    if (m_sizeable) {
-        // The learner may widen it, but never narrow it below where its
-        // buttons and pictures were laid out.
-        setMinimumWidth(width);
-        resize(width, height());
-    } else {
-        setFixedWidth(width);
-    }
-    followWidth();
+    m_wantedWidth = width;
+    fitSize(false);
 }
 
 void FramedForm::setOuterHeight(int height)
 {
+    m_wantedHeight = height;
+    fitSize(false);
+}
+
+void FramedForm::fitSize(bool reopen)
+{
+    if (m_wantedWidth < 0)
+        m_wantedWidth = width();
+    if (m_wantedHeight < 0)
+        m_wantedHeight = height();
+    m_fittedFrame = frameSize();
+    const QSize fitted = fitOnScreen(this, QSize(m_wantedWidth, m_wantedHeight));
+    m_openingWidth = fitted.width();
     if (m_sizeable) {
-        setMinimumHeight(height);
-        resize(width(), height);
+        // The learner may make it larger, but never smaller than it was laid
+        // out. Shown again, it keeps what it has grown, as far as the screen
+        // goes.
+        setMinimumSize(fitted);
+        const QSize largest = fitOnScreen(this, QSize(LayoutNumbers::maxExtent, LayoutNumbers::maxExtent));
+        resize(reopen ? size().boundedTo(largest).expandedTo(fitted) : fitted);
     } else {
-        setFixedHeight(height);
+        setFixedSize(fitted);
     }
+    fitBands();
+    followWidth();
 }
 int FramedForm::outerWidth() const { return width(); }
 int FramedForm::outerHeight() const { return height(); }
@@ -292,8 +394,34 @@ void FramedForm::setPanel1Width(int width)
 
 void FramedForm::setPanel1Height(int height)
 {
-    Panel1->setFixedHeight(height);
+    m_panel1Height = height;
+    fitBands();
     Image3->resize(Image3->width(), height);
+}
+
+void FramedForm::setLeftFrameWidth(int width)
+{
+    m_leftWidth = width;
+    fitBands();
+}
+
+void FramedForm::setRightFrameWidth(int width)
+{
+    m_rightWidth = width;
+    fitBands();
+}
+
+void FramedForm::fitBands()
+{
+    // The client area keeps the least room its controls need.
+    const QSize client = Panel3->minimumSizeHint().expandedTo(Panel3->minimumSize()).expandedTo(QSize(0, 0));
+    const auto [top, bottom] =
+        LayoutNumbers::bandSizes(m_panel1Height, m_panel2Height, height() - client.height());
+    Panel1->setFixedHeight(top);
+    Panel2->setFixedHeight(bottom);
+    const auto [left, right] = LayoutNumbers::bandSizes(m_leftWidth, m_rightWidth, width() - client.width());
+    Image1->setFixedWidth(left);
+    Image2->setFixedWidth(right);
 }
 
 void FramedForm::setPanel2Width(int width)
@@ -304,7 +432,8 @@ void FramedForm::setPanel2Width(int width)
 
 void FramedForm::setPanel2Height(int height)
 {
-    Panel2->setFixedHeight(height);
+    m_panel2Height = height;
+    fitBands();
     Image4->resize(Image4->width(), height);
 }
 

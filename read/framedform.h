@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <initializer_list>
 
 class QHBoxLayout;
+class QWindow;
 class QVBoxLayout;
 
 // A picture of the skin. An empty picture shows nothing (designed state). The
@@ -41,6 +44,14 @@ private:
 // one larger than that area gets its top-left corner, and so its title bar,
 // on the screen.
 void keepOnScreen(QWidget *window);
+
+// The size a top-level window takes for the size `wanted` that the layout
+// gives it: no larger than the free area of that same screen leaves beside
+// the frame the window system draws around it, so that the whole window,
+// title bar and buttons alike, fits on the screen and its drawing memory
+// stays a screenful. Before a window has been shown its frame is not known:
+// the largest frame seen on any window so far stands in for it.
+QSize fitOnScreen(QWidget *window, QSize wanted);
 
 // The see-through part of an image button that takes the mouse: hand cursor,
 // tooltip from its hint, click and move signals. It paints nothing, so the
@@ -101,12 +112,22 @@ public:
     int outerWidth() const;
     int outerHeight() const;
 
+    // Places an image button's picture or hot spot (a child of Panel1 or
+    // Panel2) where the layout says. While the window is shown, a place off
+    // its panel is moved back as little as needed for the button to be
+    // clicked (LayoutNumbers::keepReachable), and again whenever the panel's
+    // size changes.
+    void placeButton(QWidget *part, const QRect &place);
+
     void setPanel1Width(int width);
     void setPanel1Height(int height);
     void setPanel2Width(int width);
     void setPanel2Height(int height);
     void setPanel1Size(int width, int height);
     void setPanel2Size(int width, int height);
+    // The widths of the left and right frame pictures Image1 and Image2.
+    void setLeftFrameWidth(int width);
+    void setRightFrameWidth(int width);
     // The widths of the top and bottom pictures as shown: the layout's, plus
     // what a sizeable window has grown beyond its opening width.
     int panel1Width() const { return Image3->width(); }
@@ -125,12 +146,15 @@ protected:
     QLabel *createCountdownLabel();
     // Creates the highlights and hot spots 1..count in the given panel.
     void createButtons(QWidget *panel, int count);
-    // Course windows are closed by their buttons or the title bar only.
+    // Escape closes a dialog as its title bar's close button does; the main
+    // window stays.
     void keyPressEvent(QKeyEvent *event) override;
-    // Each showing keeps the window on the screen, wherever the window itself
-    // placed it in its show handler.
+    // Each showing fits the window to the screen and keeps it there, wherever
+    // the window itself placed it in its show handler; so does its first
+    // exposure, when the window system has framed it.
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QVBoxLayout *m_outer;
     QHBoxLayout *m_middle;
@@ -139,9 +163,27 @@ private:
     // The top and bottom pictures keep the layout's widths plus the window's
     // growth beyond its opening width, so they follow its right edge.
     void followWidth();
+    // Gives the window the outer size last asked for, fitted to its screen;
+    // `reopen`: as it is shown again, where a sizeable one keeps its growth.
+    void fitSize(bool reopen);
+    QSize frameSize() const { return frameGeometry().size() - size(); }
+    void keepButtonsReachable(const QWidget *panel);
+    // The panels and frame pictures keep the sizes asked for as far as the
+    // window has room for them beside its client area.
+    void fitBands();
 
     bool m_sizeable = false;
-    int m_openingWidth = 0;   // outer width set last by setOuterWidth
+    int m_wantedWidth = -1;   // outer size asked for; the designed one until then
+    int m_wantedHeight = -1;
+    QSize m_fittedFrame;      // the frame the last fitting knew of
+    bool m_placing = false;   // shown, not exposed yet
+    QPointer<QWindow> m_handle;   // the window whose exposure is watched
+    QHash<QWidget *, QRect> m_buttonPlaces;   // as the layout gives them
+    int m_openingWidth = 0;   // outer width given last by setOuterWidth
     int m_panel1Width = 0;    // widths of the top and bottom pictures as set
     int m_panel2Width = 0;
+    int m_panel1Height = 0;   // heights of the top and bottom panels as set
+    int m_panel2Height = 0;
+    int m_leftWidth = 0;      // widths of the frame pictures as set
+    int m_rightWidth = 0;
 };

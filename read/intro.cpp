@@ -7,6 +7,7 @@
 #include "platform.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QTimer>
 
 TIntroFrm *IntroFrm = nullptr;
@@ -15,7 +16,7 @@ TIntroFrm::TIntroFrm(QWidget *parent) : QDialog(parent)
 {
     setObjectName("IntroFrm");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(1134, 622);
+    setFixedSize(m_wanted);
 
     Image1 = new Picture(this);
     Image1->setObjectName("Image1");
@@ -35,19 +36,37 @@ TIntroFrm::TIntroFrm(QWidget *parent) : QDialog(parent)
 
 void TIntroFrm::setOuterWidth(int width)
 {
-    setFixedWidth(width);
-    Image1->setGeometry(rect());
+    m_wanted.setWidth(width);
+    fitSize();
 }
 
 void TIntroFrm::setOuterHeight(int height)
 {
-    setFixedHeight(height);
+    m_wanted.setHeight(height);
+    fitSize();
+}
+
+void TIntroFrm::fitSize()
+{
+    setFixedSize(fitOnScreen(this, m_wanted));
     Image1->setGeometry(rect());
+}
+
+void TIntroFrm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape ends the splash as a click does: its sound and count stop too.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        runHandler([this] { Image1Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TIntroFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    fitSize();
     keepOnScreen(this);
     Image1->setGeometry(rect());
     runHandler([this] { FormShow(); });

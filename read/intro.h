@@ -31,9 +31,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void finish();
+    // Its size as the layout gives it, fitted to the screen it opens on.
+    void fitSize();
+    QSize m_wanted{1134, 622};
     bool m_soundOpened = false;
 };
 

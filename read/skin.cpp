@@ -62,27 +62,28 @@ void skinPanels(FramedForm *w, const QPixmap &top, const QPixmap &bottom, const 
     w->setPanel2Height(extent(layout, 7));
 }
 
-// Width, height, top, left of one picture from four consecutive lines.
-void place(QWidget *w, const LessonTable &layout, int first)
+// Width, height, top, left of one picture of a window from four consecutive
+// lines.
+void place(FramedForm *form, QWidget *w, const LessonTable &layout, int first)
 {
-    if (!w)
+    if (!form || !w)
         return;
     QRect r = w->geometry();
     r.setWidth(extent(layout, first));
     r.setHeight(extent(layout, first + 1));
-    w->setGeometry(r);
+    form->placeButton(w, r);
     r.moveTop(position(layout, first + 2));
-    w->setGeometry(r);
+    form->placeButton(w, r);
     r.moveLeft(position(layout, first + 3));
-    w->setGeometry(r);
+    form->placeButton(w, r);
 }
 
 void placeButton(FramedForm *w, int k, const LessonTable &layout, int first)
 {
     if (!w)
         return;
-    place(w->highlight(k), layout, first);
-    place(w->hotSpot(k), layout, first);
+    place(w, w->highlight(k), layout, first);
+    place(w, w->hotSpot(k), layout, first);
 }
 
 } // namespace
@@ -137,14 +138,14 @@ void applySkin(const LessonTable &layout)
         if (!w)
             continue;
         w->Image1->setPicture(left);
-        w->Image1->setFixedWidth(extent(layout, 8));
+        w->setLeftFrameWidth(extent(layout, 8));
     }
     const QPixmap right = loadPicture(QStringLiteral("gdata\\right.jpg"));
     for (FramedForm *w : framedWindows()) {
         if (!w)
             continue;
         w->Image2->setPicture(right);
-        w->Image2->setFixedWidth(extent(layout, 9));
+        w->setRightFrameWidth(extent(layout, 9));
     }
 
     QPixmap button = loadPicture(QStringLiteral("gdata\\m1.jpg"));
@@ -184,9 +185,9 @@ void applyButtonPlaces(const LessonTable &layout)
         placeButton(w, 5, layout, 52);
     }
     if (WorkTxtFrm) {
-        place(WorkTxtFrm->c, layout, 56);
-        place(WorkTxtFrm->ca, layout, 56);
-        place(WorkTxtFrm->caa, layout, 56);
+        place(WorkTxtFrm, WorkTxtFrm->c, layout, 56);
+        place(WorkTxtFrm, WorkTxtFrm->ca, layout, 56);
+        place(WorkTxtFrm, WorkTxtFrm->caa, layout, 56);
     }
 }
 

@@ -13,8 +13,8 @@ TViewFrm::TViewFrm(QWidget *parent) : FramedForm(parent)
     setObjectName("ViewFrm");
     setWindowTitle(QStringLiteral("ViewFrm"));
     setFixedSize(813, 609);   // dialog frame: not resizable
-    Image1->setFixedWidth(49);
-    Image2->setFixedWidth(45);
+    setLeftFrameWidth(49);
+    setRightFrameWidth(45);
     setPanel1Size(813, 81);
     setPanel2Size(813, 89);
 

@@ -47,4 +47,33 @@ QPoint keepOnScreen(const QRect &frame, const QRect &available)
                   int(keepInside(frame.y(), frame.height(), available.y(), available.height())));
 }
 
+QSize fitOnScreen(QSize wanted, QSize available, QSize frame)
+{
+    if (available.isEmpty())
+        return wanted;
+    auto fit = [](std::int64_t want, std::int64_t room, std::int64_t frameSize) {
+        return int(std::min(want, std::max<std::int64_t>(room - std::max<std::int64_t>(frameSize, 0), 1)));
+    };
+    return QSize(fit(wanted.width(), available.width(), frame.width()),
+                 fit(wanted.height(), available.height(), frame.height()));
+}
+
+QPair<int, int> bandSizes(int first, int second, int room)
+{
+    const std::int64_t inside = std::max(room, 0);
+    const std::int64_t firstShown =
+        std::clamp<std::int64_t>(first, 0, std::max(inside - std::max(second, 0), inside / 2));
+    return {int(firstShown), int(std::clamp<std::int64_t>(second, 0, inside - firstShown))};
+}
+
+QPoint keepReachable(const QRect &wanted, QSize panel)
+{
+    auto along = [](std::int64_t start, std::int64_t size, std::int64_t room) {
+        const std::int64_t shown = std::min((size + 1) / 2, std::max<std::int64_t>(room, 0));
+        return int(std::clamp(start, shown - size, std::max(shown - size, room - shown)));
+    };
+    return QPoint(along(wanted.x(), wanted.width(), panel.width()),
+                  along(wanted.y(), wanted.height(), panel.height()));
+}
+
 } // namespace LayoutNumbers

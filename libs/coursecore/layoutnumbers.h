@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPair>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 // The numbers of the layout file "main.dsg" turned into window sizes and
 // places. A course file can hold any int; each result is kept within what a
@@ -38,5 +40,25 @@ int textPaneWidth(int windowWidth);
 // wholly inside it. A window larger than the area gets its top-left corner,
 // and so its title bar, into the area's top-left corner on that side.
 QPoint keepOnScreen(const QRect &frame, const QRect &available);
+
+// The size of a window that the layout makes `wanted` (its own size, without
+// the `frame` that the window system draws around it) on a screen whose free
+// area is `available`: cut, as little as needed, so that window and frame fit
+// in the area. An empty area (no screen known) leaves `wanted` as it is.
+QSize fitOnScreen(QSize wanted, QSize available, QSize frame);
+
+// The sizes of two bands of a window that share `room` (its top and bottom
+// panels its height, its left and right frame pictures its width beside the
+// client area), asked for as `first` and `second`. Where both fit they are
+// kept; else each keeps what it asked for up to half the room and the other
+// takes the rest, so that both stay in the window.
+QPair<int, int> bandSizes(int first, int second, int room);
+
+// Where a button whose place is `wanted` goes on a panel of size `panel`:
+// moved, as little as needed, so that at least half its width and half its
+// height (all the panel has, when less) lie on the panel. A button drawn a
+// little over its panel's edge stays where the layout put it; one put far
+// off it comes back to where it can be clicked. Its size never changes.
+QPoint keepReachable(const QRect &wanted, QSize panel);
 
 } // namespace LayoutNumbers

@@ -1,5 +1,9 @@
 #include "lessonrow.h"
 
+#include "courseerror.h"
+#include "coursepath.h"
+
+#include <QFileInfo>
 #include <QHash>
 
 std::optional<TLessonType> lessonTypeFromCode(const QString &code)
@@ -20,4 +24,22 @@ std::optional<TLessonType> lessonTypeFromCode(const QString &code)
     if (it == types.constEnd())
         return std::nullopt;
     return *it;
+}
+
+void LessonRow::checkPageSizes() const
+{
+    if (type == TLessonType::ltSort)
+        return;   // its file is a word list, read as a course file
+    auto check = [this](const LessonTable &table) {
+        if (row < 0 || row >= table.count())
+            return;
+        const QString path = textDir() + table.line(row);
+        const QFileInfo page(CoursePath::resolve(path));
+        if (page.isFile() && page.size() > maxLessonPageSize)
+            throw CourseError::cannotOpen(
+                path, QStringLiteral("a lesson page larger than %1 MB").arg(maxLessonPageSize >> 20));
+    };
+    check(TextList);
+    if (type == TLessonType::ltTranslation || type == TLessonType::ltPlayRecording)
+        check(TransList);
 }

@@ -21,6 +21,10 @@ enum class TLessonType {
 };
 std::optional<TLessonType> lessonTypeFromCode(const QString &code);
 
+// The largest lesson page shown, in bytes. The page engine lays out a page
+// of this size in seconds; one of 60 MB would take it minutes.
+constexpr qint64 maxLessonPageSize = qint64(8) << 20;
+
 // The catalogue row a lesson window takes its lesson from: the row, its type
 // code, the course folder and the course's lesson tables. A cell is read when
 // the window asks for it, so a table shorter than the row fails there, after
@@ -49,6 +53,12 @@ struct LessonRow
     QString soundFile() const { return BasePath + QStringLiteral("data\\sound\\") + SoundList.line(row); }
     // The time limit as the table holds it (whole seconds).
     QString timeLimit() const { return TimeList.line(row); }
+
+    // Refuses a lesson whose page, or translation page, is larger than
+    // maxLessonPageSize: CourseError "Cannot open file %s (a lesson page
+    // larger than 8 MB)", before any window takes the lesson. A page that is
+    // missing, or a table too short to name it, is left to the window.
+    void checkPageSizes() const;
 
     // The learner's recording, its empty template and the marks it passed.
     QString tempWav() const { return BaseDir + QStringLiteral("\\data\\temp.wav"); }

@@ -107,6 +107,32 @@ document.addEventListener('input', function () { delete window.courseRefusedPast
 constexpr int kLongPasteChars = 65536;
 constexpr int kLongPastePiece = 4096;
 
+// While a page is read in, the engine lays it out again and again as it
+// grows, and a paragraph of many sentences costs it time that grows with the
+// square of its length (a lesson page of 50,000 sentences in one paragraph
+// took two minutes, 20,000 half a minute). Nothing is laid out until the
+// page has been read whole; then it is laid out once.
+const char *const kLayOutWhenRead = R"(
+(function () {
+    var sheet = new CSSStyleSheet();
+    sheet.replaceSync('html { display: none !important; }');
+    document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
+    document.addEventListener('DOMContentLoaded', function () {
+        document.adoptedStyleSheets = document.adoptedStyleSheets.filter(function (s) { return s !== sheet; });
+    }, true);
+})();
+)";
+
+void layOutWhenRead(QWebEnginePage *page)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("course-lay-out-when-read"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(kWorld);
+    script.setSourceCode(QString::fromLatin1(kLayOutWhenRead));
+    page->scripts().insert(script);
+}
+
 // Finds an element as the page's `all` collection does: the first element
 // whose id, or (for the elements that are named there) whose name, matches.
 const char *const kFindElement = R"(
@@ -398,6 +424,7 @@ WebPageControl::WebPageControl(QWidget *parentWidget)
     longPaste.setSourceCode(QString::fromLatin1(kLongPaste).arg(kLongPasteChars).arg(kLongPastePiece)
                                 .arg(PageDocument::MaxMarkupChars));
     m_view->page()->scripts().insert(longPaste);
+    layOutWhenRead(m_view->page());
     connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this] { pageLoaded(); });
     connect(m_view->page(), &QWebEnginePage::loadStarted, this, [this] { m_processGone = false; });
     connect(m_view->page(), &QWebEnginePage::loadProgress, this, [this] { progress(); });

@@ -26,6 +26,12 @@ private slots:
     void outerSize();
     void keepOnScreen_data();
     void keepOnScreen();
+    void fitOnScreen_data();
+    void fitOnScreen();
+    void keepReachable_data();
+    void keepReachable();
+    void bandSizes_data();
+    void bandSizes();
 };
 
 void TestLayoutNumbers::windowWidth_data()
@@ -156,6 +162,96 @@ void TestLayoutNumbers::keepOnScreen()
     QCOMPARE(got, place);
     if (!screen.isEmpty())
         QVERIFY(screen.contains(got));
+}
+
+void TestLayoutNumbers::fitOnScreen_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("size");
+    const QSize screen(1280, 1024);
+    const QSize frame(8, 31);   // borders and a title bar
+    QTest::newRow("designed stays") << QSize(976, 680) << screen << frame << QSize(976, 680);
+    QTest::newRow("just fits") << QSize(1272, 993) << screen << frame << QSize(1272, 993);
+    QTest::newRow("one too many") << QSize(1273, 994) << screen << frame << QSize(1272, 993);
+    QTest::newRow("largest") << QSize(maxExtent, maxExtent) << screen << frame << QSize(1272, 993);
+    QTest::newRow("no frame known") << QSize(maxExtent, maxExtent) << screen << QSize() << screen;
+    QTest::newRow("wide only") << QSize(maxExtent, minHeight) << screen << frame << QSize(1272, minHeight);
+    QTest::newRow("smallest stays") << QSize(minWidth, minHeight) << screen << frame << QSize(minWidth, minHeight);
+    QTest::newRow("screen smaller than the smallest window")
+        << QSize(976, 680) << QSize(300, 200) << frame << QSize(292, 169);
+    QTest::newRow("frame larger than the screen") << QSize(976, 680) << QSize(20, 20) << QSize(40, 40) << QSize(1, 1);
+    QTest::newRow("no screen: as wanted") << QSize(maxExtent, maxExtent) << QSize() << frame
+                                          << QSize(maxExtent, maxExtent);
+}
+
+void TestLayoutNumbers::fitOnScreen()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, size);
+    QCOMPARE(LayoutNumbers::fitOnScreen(wanted, screen, frame), size);
+}
+
+void TestLayoutNumbers::keepReachable_data()
+{
+    QTest::addColumn<QRect>("button");
+    QTest::addColumn<QSize>("panel");
+    QTest::addColumn<QPoint>("place");
+    const QSize panel(976, 72);
+    QTest::newRow("inside stays") << QRect(413, 8, 84, 56) << panel << QPoint(413, 8);
+    QTest::newRow("over the bottom edge by less than half stays")
+        << QRect(368, 8, 105, 105) << QSize(813, 89) << QPoint(368, 8);
+    QTest::newRow("half off to the left stays") << QRect(-42, 8, 84, 56) << panel << QPoint(-42, 8);
+    QTest::newRow("more than half off to the left") << QRect(-43, 8, 84, 56) << panel << QPoint(-42, 8);
+    QTest::newRow("far to the right") << QRect(maxExtent, maxExtent, 84, 56) << panel << QPoint(934, 44);
+    QTest::newRow("far up and left") << QRect(-maxExtent, -maxExtent, 84, 56) << panel << QPoint(-42, -28);
+    QTest::newRow("larger than the panel")
+        << QRect(maxExtent, maxExtent, maxExtent, maxExtent) << panel << QPoint(0, 0);
+    QTest::newRow("larger, far up and left")
+        << QRect(-maxExtent, -maxExtent, maxExtent, maxExtent) << panel << QPoint(976 - maxExtent, 72 - maxExtent);
+    QTest::newRow("odd size: the larger half") << QRect(1000, 8, 85, 56) << panel << QPoint(933, 8);
+    QTest::newRow("no size") << QRect(maxExtent, -maxExtent, 0, 0) << panel << QPoint(976, 0);
+    QTest::newRow("panel of no height") << QRect(10, 8, 84, 56) << QSize(976, 0) << QPoint(10, 0);
+}
+
+void TestLayoutNumbers::keepReachable()
+{
+    QFETCH(QRect, button);
+    QFETCH(QSize, panel);
+    QFETCH(QPoint, place);
+    QCOMPARE(LayoutNumbers::keepReachable(button, panel), place);
+}
+
+void TestLayoutNumbers::bandSizes_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("firstShown");
+    QTest::addColumn<int>("secondShown");
+    QTest::newRow("designed") << 96 << 72 << 680 << 96 << 72;
+    QTest::newRow("filling the window") << 600 << 80 << 680 << 600 << 80;
+    QTest::newRow("first too large") << maxExtent << 72 << 1020 << 948 << 72;
+    QTest::newRow("second too large") << 96 << maxExtent << 1020 << 96 << 924;
+    QTest::newRow("both too large: half each") << maxExtent << maxExtent << 1020 << 510 << 510;
+    QTest::newRow("odd room") << maxExtent << maxExtent << 1021 << 510 << 511;
+    QTest::newRow("none") << 0 << 0 << 680 << 0 << 0;
+    QTest::newRow("negative") << -5 << -5 << 680 << 0 << 0;
+    QTest::newRow("no room") << 96 << 72 << 0 << 0 << 0;
+    QTest::newRow("int extremes") << intMax << intMin << intMax << intMax << 0;
+}
+
+void TestLayoutNumbers::bandSizes()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, room);
+    QFETCH(int, firstShown);
+    QFETCH(int, secondShown);
+    QCOMPARE(LayoutNumbers::bandSizes(first, second, room), qMakePair(firstShown, secondShown));
 }
 
 QTEST_APPLESS_MAIN(TestLayoutNumbers)

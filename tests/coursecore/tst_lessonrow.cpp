@@ -1,6 +1,7 @@
 #include "courseerror.h"
 #include "lessonrow.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The type codes the catalogue rows carry, and the files a row names.
@@ -12,6 +13,9 @@ private slots:
     void typeCodes();
     void paths();
     void shortTableFailsAtItsRead();
+    void pageSizes_data();
+    void pageSizes();
+    void shortTableStopsNoCheck();
 };
 
 void TestLessonRow::typeCodes_data()
@@ -80,6 +84,68 @@ void TestLessonRow::shortTableFailsAtItsRead()
         QCOMPARE(e.kind(), CourseError::Kind::ListIndex);
         QCOMPARE(e.message(), QStringLiteral("List index out of bounds (2)"));
     }
+}
+
+void TestLessonRow::pageSizes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("pageSize");
+    QTest::addColumn<qint64>("translationSize");
+    QTest::addColumn<QString>("refused");   // the page named in the message; empty: none
+    constexpr qint64 most = maxLessonPageSize;
+    QTest::newRow("listening, at the limit") << int(TLessonType::ltListen) << most << qint64(0) << "";
+    QTest::newRow("listening, past it") << int(TLessonType::ltListen) << most + 1 << qint64(0) << "page.htm";
+    QTest::newRow("test page past it") << int(TLessonType::ltChoiceTest) << most + 1 << qint64(0) << "page.htm";
+    QTest::newRow("translation past it") << int(TLessonType::ltTranslation) << qint64(10) << most + 1
+                                         << "page_ru.htm";
+    QTest::newRow("playback's translation past it")
+        << int(TLessonType::ltPlayRecording) << qint64(10) << most + 1 << "page_ru.htm";
+    // A listening lesson has no translation page to show.
+    QTest::newRow("listening, translation past it") << int(TLessonType::ltListen) << qint64(10) << most + 1 << "";
+    // A sort lesson's file is a word list, read under the course file limit.
+    QTest::newRow("sort file past it") << int(TLessonType::ltSort) << most + 1 << qint64(0) << "";
+    QTest::newRow("missing page") << int(TLessonType::ltListen) << qint64(-1) << qint64(0) << "";
+}
+
+void TestLessonRow::pageSizes()
+{
+    QFETCH(int, type);
+    QFETCH(qint64, pageSize);
+    QFETCH(qint64, translationSize);
+    QFETCH(QString, refused);
+    QTemporaryDir course;
+    QVERIFY(QDir(course.path()).mkpath("data/text"));
+    // Files with holes: their sizes without the writing.
+    auto make = [&course](const QString &name, qint64 size) {
+        QFile file(course.filePath("data/text/" + name));
+        return size < 0 || (file.open(QIODevice::WriteOnly) && file.resize(size));
+    };
+    QVERIFY(make("page.htm", pageSize));
+    QVERIFY(make("page_ru.htm", translationSize));
+    LessonTable title, text, trans, other;
+    title.setLines({"Lesson"});
+    text.setLines({"page.htm"});
+    trans.setLines({"page_ru.htm"});
+    const LessonRow r{0, TLessonType(type), "", course.path(), course.path() + "\\",
+                      title, text, trans, other, other, other};
+    QString message;
+    try {
+        r.checkPageSizes();
+    } catch (const CourseError &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, refused.isEmpty() ? QString()
+                                        : QStringLiteral("Cannot open file %1/data/text/%2 (a lesson page larger than 8 MB)")
+                                              .arg(course.path(), refused));
+}
+
+void TestLessonRow::shortTableStopsNoCheck()
+{
+    // The window reports a table too short to name the page, where it reads it.
+    LessonTable one, none;
+    one.setLines({"page.htm"});
+    const LessonRow r{3, TLessonType::ltTranslation, "2", "C:\\c", "C:\\c\\", one, none, none, one, one, one};
+    r.checkPageSizes();
 }
 
 QTEST_GUILESS_MAIN(TestLessonRow)

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void countdownLabelAcrossLaunches();
     void timedRecordingLimit_data();
     void timedRecordingLimit();
+    void tooLargePage_data();
+    void tooLargePage();
 
 private:
     void writeCourse();
@@ -596,6 +598,32 @@ void TestDispatcher::timedRecordingLimit()
     QCOMPARE(ViewTxtFrm->SecondsLeft, limit.toDouble());
     QCOMPARE(ViewTxtFrm->TrackBar1->maximum(), max);
     QCOMPARE(ViewTxtFrm->TrackBar1->minimum(), 0);
+}
+
+void TestDispatcher::tooLargePage_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("lesson page") << 1 << "family1.htm";
+    QTest::newRow("translation page") << 2 << "family2_ru.htm";
+    QTest::newRow("test page") << 6 << "test.htm";
+}
+
+// A page too large for the page engine to lay out in reasonable time is
+// refused at once, before any window takes the lesson.
+void TestDispatcher::tooLargePage()
+{
+    QFETCH(int, row);
+    QFETCH(QString, page);
+    QFile file(m_course->file("data/text/" + page));
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(maxLessonPageSize + 1));   // a hole
+    file.close();
+    start();
+    launch(row);
+    QCOMPARE(errors(), QStringList{QStringLiteral("Cannot open file %1/data/text/%2 (a lesson page larger than 8 MB)")
+                                       .arg(base(), page)});
+    QCOMPARE(m_shown, QList<QDialog *>());
+    QCOMPARE(messages(), QStringList());
 }
 
 QTEST_MAIN(TestDispatcher)

@@ -40,6 +40,36 @@ QList<FramedForm *> lessonWindows()
     return {ViewTxtFrm, MultiFrm, frmSort, WorkTxtFrm};
 }
 
+// The room a window system's frame takes at most: a window larger than the
+// screen is cut to the screen less its frame.
+constexpr int kFrameRoom = 64;
+
+// A window of the size the layout asks for where that fits on the screen,
+// else one that fits with room for its frame.
+void verifyFitted(const QString &name, QSize size, QSize wanted, QSize screen)
+{
+    const QString what = QStringLiteral("%1: %2 x %3 for %4 x %5 on %6 x %7")
+                             .arg(name)
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(wanted.width())
+                             .arg(wanted.height())
+                             .arg(screen.width())
+                             .arg(screen.height());
+    auto fits = [](int got, int want, int room) {
+        return want <= room - kFrameRoom ? got == want : got <= room && got >= room - kFrameRoom;
+    };
+    QVERIFY2(fits(size.width(), wanted.width(), screen.width()), qPrintable(what));
+    QVERIFY2(fits(size.height(), wanted.height(), screen.height()), qPrintable(what));
+}
+
+// Escape as the learner presses it: to whatever has the window's focus.
+void pressEscape(QWidget *window)
+{
+    QWidget *focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
+}
+
 QRect rectFromLayout(const QStringList &layout, int first)
 {
     return QRect(layout[first + 3].toInt(), layout[first + 2].toInt(), layout[first].toInt(),
@@ -188,9 +218,11 @@ void TestSkin::extremeNumbers()
     QCOMPARE(messages(), QStringList());
     QCOMPARE(MainFrm->windowTitle(), m_course->lines(QStringLiteral("wind.mtp")).at(0));
     const int maxExtent = LayoutNumbers::maxExtent;
+    const QSize room = MainFrm->screen()->availableGeometry().size();
     for (FramedForm *w : framedWindows()) {
-        QCOMPARE(w->outerWidth(), LayoutNumbers::windowWidth(layout[0].toInt()));
-        QCOMPARE(w->outerHeight(), LayoutNumbers::outerHeight(layout[1].toInt()));
+        const QSize wanted(LayoutNumbers::windowWidth(layout[0].toInt()),
+                           LayoutNumbers::outerHeight(layout[1].toInt()));
+        verifyFitted(w->objectName(), w->size(), wanted, room);
         QVERIFY(w->Image3->width() <= maxExtent && w->Image3->height() <= maxExtent);
         QVERIFY(w->Image1->width() <= maxExtent && w->Image2->width() <= maxExtent);
         for (int k = 1; k <= 5; ++k) {
@@ -202,14 +234,15 @@ void TestSkin::extremeNumbers()
             QVERIFY(qAbs(r.left()) <= maxExtent && qAbs(r.top()) <= maxExtent);
         }
     }
-    QVERIFY(IntroFrm->outerWidth() <= maxExtent && IntroFrm->outerHeight() <= maxExtent);
+    verifyFitted(IntroFrm->objectName(), IntroFrm->size(),
+                 QSize(LayoutNumbers::outerWidth(layout[50].toInt()), LayoutNumbers::outerHeight(layout[51].toInt())),
+                 room);
     QCOMPARE(WorkTxtFrm->textPaneWidth(), LayoutNumbers::textPaneWidth(WorkTxtFrm->outerWidth()));
     QVERIFY(MainFrm->isVisible());
     if (buttonsInView) {
         // A window wider than the screen opens at its left edge; its buttons work.
         const QRect screen = MainFrm->screen()->availableGeometry();
-        QCOMPARE(MainFrm->x(), screen.left());
-        QVERIFY(screen.contains(MainFrm->pos()));
+        QVERIFY(screen.contains(MainFrm->frameGeometry()));
         QTest::mouseMove(MainFrm->Image3, QPoint(300, 40));
         QVERIFY(MainFrm->m1->isHidden());
         QTest::mouseMove(MainFrm->m11, QPoint(5, 5));
@@ -228,6 +261,7 @@ void TestSkin::hostileLayoutOpensOnScreen_data()
             lines.append(QString::number(value(i)));
         return lines;
     };
+    QTest::newRow("every line at int max") << every([](int) { return intMax; });
     QTest::newRow("every line at int min") << every([](int) { return intMin; });
     QTest::newRow("int max, int min, ...") << every([](int i) { return i % 2 ? intMin : intMax; });
     QTest::newRow("int min, int max, ...") << every([](int i) { return i % 2 ? intMax : intMin; });
@@ -237,10 +271,12 @@ void TestSkin::hostileLayoutOpensOnScreen_data()
     QTest::newRow("larger than the screen") << every([](int) { return 3000; });
 }
 
-// Whatever the layout says, every window opens mapped on the screen, large
-// enough to be used and closed: the splash and the Introduction page that
-// start-up shows modally, the main window, the information window and the
-// four lesson windows.
+// Whatever the layout says, every window opens mapped and wholly on the
+// screen, large enough to be used and closed: the splash and the Introduction
+// page that start-up shows modally, the main window, the information window
+// and the four lesson windows. Each image button that its panel has room for
+// can be clicked on the screen, and Escape closes each window but the main
+// one.
 void TestSkin::hostileLayoutOpensOnScreen()
 {
     QFETCH(QStringList, layout);
@@ -256,6 +292,7 @@ void TestSkin::hostileLayoutOpensOnScreen()
         QSize size;
         QRect frame;
         QRect screen;
+        QStringList unreachable;   // buttons that cannot be clicked on the screen
     };
     auto inspect = [](QWidget *w) {
         Shown s;
@@ -268,6 +305,28 @@ void TestSkin::hostileLayoutOpensOnScreen()
         s.frame = w->frameGeometry();
         if (const QScreen *screen = w->screen())
             s.screen = screen->availableGeometry();
+        const auto *form = qobject_cast<FramedForm *>(w);
+        QList<QWidget *> spots;
+        for (int k = 1; form && k <= 5; ++k)
+            spots.append(form->hotSpot(k));
+        if (w == WorkTxtFrm)
+            spots.append(WorkTxtFrm->caa);
+        const QRect inside(w->mapToGlobal(QPoint(0, 0)), w->size());
+        for (QWidget *spot : spots) {
+            // A panel of no size holds no button to click: the window's title
+            // bar and Escape close it.
+            if (!spot || spot->isHidden() || spot->size().isEmpty() || spot->parentWidget()->size().isEmpty())
+                continue;
+            const QRect shown = spot->geometry() & spot->parentWidget()->rect();
+            const QRect global(spot->parentWidget()->mapToGlobal(shown.topLeft()), shown.size());
+            if (shown.isEmpty() || !inside.contains(global) || !s.screen.contains(global))
+                s.unreachable.append(QStringLiteral("%1 (%2, %3 on %4, %5)")
+                                         .arg(spot->objectName())
+                                         .arg(spot->x())
+                                         .arg(spot->y())
+                                         .arg(spot->parentWidget()->objectName())
+                                         .arg(spot->parentWidget()->y()));
+        }
         return s;
     };
     auto verifyOnScreen = [](const Shown &s) {
@@ -283,23 +342,30 @@ void TestSkin::hostileLayoutOpensOnScreen()
         QVERIFY2(s.exposed, qPrintable(what + ": not exposed"));
         QVERIFY2(s.size.width() >= LayoutNumbers::minWindowWidth, qPrintable(what));
         QVERIFY2(s.size.height() >= LayoutNumbers::minWindowHeight, qPrintable(what));
-        // Its top-left corner, and so its title bar and close button, on screen.
-        QVERIFY2(s.screen.contains(s.frame.topLeft()), qPrintable(what));
+        // The whole window, title bar and close button included, on screen.
+        QVERIFY2(s.screen.contains(s.frame), qPrintable(what));
+        QVERIFY2(s.unreachable.isEmpty(), qPrintable(what + ": out of reach: " + s.unreachable.join(' ')));
     };
 
     // The splash and the Introduction page run their own event loops inside
     // start-up: each is looked at there, then closed as the learner would.
     // A window that is never mapped is no modal window to the application
     // either, so the watch goes by the windows' own state.
+    // Each is closed with Escape; one that stays open is closed by its
+    // button and noted.
     QList<Shown> modal;
+    QStringList escapeKept;
     QTimer watch;   // of this frame, so it cannot fire after the test returns
     watch.setSingleShot(true);
     connect(&watch, &QTimer::timeout, this, [&] {
         QWidget *shown = IntroFrm->isVisible() ? static_cast<QWidget *>(IntroFrm)
                          : ViewFrm->isVisible() ? static_cast<QWidget *>(ViewFrm)
                                                 : nullptr;
-        if (shown) {
+        if (shown && (modal.isEmpty() || modal.last().name != shown->objectName())) {
             modal.append(inspect(shown));
+            pressEscape(shown);
+        } else if (shown) {
+            escapeKept.append(shown->objectName());
             if (shown == IntroFrm)
                 IntroFrm->Image1Click();
             else
@@ -311,6 +377,7 @@ void TestSkin::hostileLayoutOpensOnScreen()
     startUp();
     watch.stop();
     QCOMPARE(messages(), QStringList());
+    QCOMPARE(escapeKept, QStringList());
     QCOMPARE(modal.size(), 2);
     QCOMPARE(modal[0].name, QStringLiteral("IntroFrm"));
     QCOMPARE(modal[1].name, QStringLiteral("ViewFrm"));
@@ -323,13 +390,18 @@ void TestSkin::hostileLayoutOpensOnScreen()
     verifyOnScreen(inspect(MainFrm));
     if (QTest::currentTestFailed())
         return;
+    pressEscape(MainFrm);
+    QVERIFY(MainFrm->isVisible());
     for (QWidget *w : std::initializer_list<QWidget *>{ViewFrm, ViewTxtFrm, MultiFrm, frmSort, WorkTxtFrm}) {
         w->show();
         const Shown shown = inspect(w);
+        pressEscape(w);
+        const bool closed = !w->isVisible();
         w->hide();
         verifyOnScreen(shown);
         if (QTest::currentTestFailed())
             return;
+        QVERIFY2(closed, qPrintable(shown.name + ": Escape left it open"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "coursecopy.h"
 #include "coursefiles.h"
 #include "coursescheme.h"
+#include "lessonrow.h"
 #include "mediaplayer.h"
 #include "pagecontrol.h"
 #include "recordingplatform.h"
@@ -18,6 +19,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+
+#include <memory>
 
 #include "highlighttrail.h"
 
@@ -36,10 +39,13 @@ private Q_SLOTS:
     void listenToLesson();
     void recordAlong();
     void undecodableLessonSound();
+    void longPageHighlightsItsFirstSentence();
+    void escapeInThePageClosesTheWindow();
 
 private:
-    // What the run-lesson handler does for the lesson of city1 as type "1" or "3".
-    void setUp(const QString &type);
+    // What the run-lesson handler does for the lesson of city1 as type "1" or
+    // "3", its page `page` under data/text.
+    void setUp(const QString &type, const QString &page = QStringLiteral("city1.htm"));
     QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(w->CppWebBrowser1->widget()); }
 
     std::unique_ptr<CourseCopy> course;
@@ -67,7 +73,7 @@ void TestViewTxtE2E::cleanup()
     course.reset();
 }
 
-void TestViewTxtE2E::setUp(const QString &type)
+void TestViewTxtE2E::setUp(const QString &type, const QString &page)
 {
     const QString base = w->BaseDir;
     const bool record = type != "1";
@@ -75,7 +81,7 @@ void TestViewTxtE2E::setUp(const QString &type)
         copyFileOver(base + "\\data\\empty.wav", base + "\\data\\temp.wav");
     w->m11->setHint(record ? "Start record" : "Play");
     w->m33->setHint(record ? "Stop record" : "Stop");
-    w->CppWebBrowser1->Navigate(base + "\\data\\text\\city1.htm");
+    w->CppWebBrowser1->Navigate(base + "\\data\\text\\" + page);
     w->Marks.loadFromFile(base + "\\data\\marks\\city1.txt");
     w->CurrentLine = 1;
     w->LastHighlighted = 1;
@@ -169,6 +175,58 @@ void TestViewTxtE2E::undecodableLessonSound()
     QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 2, Timeout);
     QCOMPARE(errors()[1], errors()[0]);
     QVERIFY(!w->Timer1->isActive());
+}
+
+// A lesson page of 40,000 sentences in one paragraph, 7 MB (the largest
+// shown is 8 MB): laid out as it was read in, such a page kept the engine
+// busy for more than a minute before its first sentence was highlighted.
+void TestViewTxtE2E::longPageHighlightsItsFirstSentence()
+{
+    const int sentences = 40000;
+    QByteArray html = "<html><head><meta charset=\"windows-1251\"></head><body><p>\r\n";
+    for (int n = 1; n <= sentences; ++n)
+        html += QStringLiteral("<a class=\"anchor\" id=\"a%1\" name=\"a%1\" href=\"#a%1\"></a>"
+                               "<span id=\"t%1\" class=\"text\">Sentence %1 of a very long lesson, long enough to wrap now and then.</span>\r\n")
+                    .arg(n)
+                    .toLatin1();
+    html += "</p></body></html>\r\n";
+    QVERIFY(html.size() > 6 * 1000 * 1000 && html.size() < maxLessonPageSize);
+    QFile page(course->file("data/text/long.htm"));
+    QVERIFY(page.open(QIODevice::WriteOnly) && page.write(html) == html.size());
+    page.close();
+
+    setUp("1", "long.htm");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    HighlightTrail watch(view());
+    QTRY_COMPARE_WITH_TIMEOUT(watch.seen, QStringList{"t1"}, 2 * Timeout);
+    QCOMPARE(w->DocumentReady, 1);
+    // The page is laid out and shown, its last sentence too.
+    // Shared: the answer may come after the test has given up waiting.
+    const auto height = std::make_shared<QVariant>();
+    view()->page()->runJavaScript(QStringLiteral("document.getElementById('t%1').getBoundingClientRect().height")
+                                      .arg(sentences),
+                                  [height](const QVariant &v) { *height = v; });
+    QTRY_VERIFY_WITH_TIMEOUT(height->isValid(), Timeout);
+    QVERIFY2(height->toDouble() > 0, qPrintable(height->toString()));
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
+}
+
+// Escape closes the lesson window as its title bar's close button does, also
+// with the focus in the page, whose engine keeps the keys the page does not
+// use from the window.
+void TestViewTxtE2E::escapeInThePageClosesTheWindow()
+{
+    setUp("1");
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(w->DocumentReady, 1, Timeout);
+    view()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && view()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), Timeout);
+    QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
 }
 
 QTEST_MAIN(TestViewTxtE2E)
