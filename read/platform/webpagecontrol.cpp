@@ -586,7 +586,9 @@ bool WebPageControl::eventFilter(QObject *watched, QEvent *event)
 {
     // A page whose window closes must not go on running unseen: it is asked
     // for a sign of life, and given up without a word when none comes.
-    if (watched == m_view && event->type() == QEvent::Hide && m_loaded && !owes() && !m_processGone)
+    // The type is checked first: a view being destroyed is no longer one.
+    if (event->type() == QEvent::Hide && qobject_cast<QWebEngineView *>(watched) && watched == m_view
+        && m_loaded && !owes() && !m_processGone)
         run(m_document->m_token, QStringLiteral("return 1;"), [](const std::optional<QVariant> &) {});
     return PageControl::eventFilter(watched, event);
 }
