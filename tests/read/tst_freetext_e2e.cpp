@@ -61,11 +61,8 @@ void TestFreeTextE2E::init()
 {
     m_oldDir = QDir::currentPath();
     m_platform = &RecordingPlatform::install();
-    // The lesson runs beside the test instead of in a modal loop.
-    Dispatcher::setShowHook([](QDialog *w) { w->show(); });
     m_course = new CourseCopy;
-    openCourseWindows(*m_course);
-    MainFrm->show();
+    openCourseBesideTest(*m_course);
     m_answerPath = m_course->dir.filePath("answer.htm");
     m_asked = 0;
 }

@@ -66,10 +66,8 @@ void TestHungPageE2E::init()
 {
     m_oldDir = QDir::currentPath();
     m_platform = &RecordingPlatform::install();
-    Dispatcher::setShowHook([](QDialog *w) { w->show(); });
     m_course = new CourseCopy;
-    openCourseWindows(*m_course);
-    MainFrm->show();
+    openCourseBesideTest(*m_course);
     m_asked = 0;
 }
 

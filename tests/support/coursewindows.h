@@ -3,6 +3,7 @@
 #include "application.h"
 #include "coursecopy.h"
 #include "dispatcher.h"
+#include "main.h"
 
 #include <QDir>
 #include <QtTest>
@@ -13,6 +14,15 @@ inline void openCourseWindows(const CourseCopy &course)
 {
     QVERIFY(QDir::setCurrent(course.path));
     createCourseWindows();
+}
+
+// Opens the course as above with the main window shown, and lessons shown
+// beside the test instead of in a modal loop.
+inline void openCourseBesideTest(const CourseCopy &course)
+{
+    Dispatcher::setShowHook([](QDialog *w) { w->show(); });
+    openCourseWindows(course);
+    MainFrm->show();
 }
 
 // Destroys the windows, returns to `oldDir` and clears every test hook, so the
