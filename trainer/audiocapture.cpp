@@ -91,8 +91,8 @@ private:
 class CaptureSession final : public PulseSession
 {
 public:
-    CaptureSession(const pa_sample_spec &spec, std::shared_ptr<CaptureBuffer> buffer)
-        : m_spec(spec), m_buffer(std::move(buffer))
+    CaptureSession(const pa_sample_spec &sample, std::shared_ptr<CaptureBuffer> buffer)
+        : m_spec(sample), m_buffer(std::move(buffer))
     {
     }
     ~CaptureSession() override { close(); }
@@ -285,27 +285,27 @@ void CaptureSession::releaseStreams()
 // ---------------------------------------------------------------------------
 
 namespace {
-bool sampleSpec(const QAudioFormat &format, pa_sample_spec &spec)
+bool sampleSpec(const QAudioFormat &format, pa_sample_spec &sample)
 {
     switch (format.sampleFormat()) {
     case QAudioFormat::UInt8:
-        spec.format = PA_SAMPLE_U8;
+        sample.format = PA_SAMPLE_U8;
         break;
     case QAudioFormat::Int16:
-        spec.format = PA_SAMPLE_S16NE;
+        sample.format = PA_SAMPLE_S16NE;
         break;
     case QAudioFormat::Int32:
-        spec.format = PA_SAMPLE_S32NE;
+        sample.format = PA_SAMPLE_S32NE;
         break;
     case QAudioFormat::Float:
-        spec.format = PA_SAMPLE_FLOAT32NE;
+        sample.format = PA_SAMPLE_FLOAT32NE;
         break;
     default:
         return false;
     }
-    spec.rate = uint32_t(qMax(0, format.sampleRate()));
-    spec.channels = uint8_t(qBound(0, format.channelCount(), 255));
-    return pa_sample_spec_valid(&spec);
+    sample.rate = uint32_t(qMax(0, format.sampleRate()));
+    sample.channels = uint8_t(qBound(0, format.channelCount(), 255));
+    return pa_sample_spec_valid(&sample);
 }
 } // namespace
 
@@ -333,10 +333,10 @@ void AudioCapture::start(const QAudioFormat &format)
     const quint64 generation = m_generation;
     auto buffer = std::make_shared<CaptureBuffer>();
     m_stream = new CaptureStream(buffer, this);
-    pa_sample_spec spec{};
+    pa_sample_spec sample{};
     bool opened = false;
-    if (sampleSpec(format, spec)) {
-        m_session = std::make_unique<CaptureSession>(spec, buffer);
+    if (sampleSpec(format, sample)) {
+        m_session = std::make_unique<CaptureSession>(sample, buffer);
         opened = m_session->open(this, [this, generation](PulseSession::Event event) {
             onEvent(generation, int(event));
         });

@@ -26,40 +26,40 @@ constexpr pa_usec_t kClockStepUs = 20000;
 constexpr pa_usec_t kPlayBufferUs = 150000;
 constexpr pa_usec_t kRecordFragmentUs = 20000;
 
-std::optional<pa_sample_spec> toSpec(const WavFormat &f)
+std::optional<pa_sample_spec> toSampleFormat(const WavFormat &f)
 {
-    pa_sample_spec spec{};
+    pa_sample_spec sample{};
     if (f.formatTag == WavFormat::Float && f.bitsPerSample == 32)
-        spec.format = PA_SAMPLE_FLOAT32LE;
+        sample.format = PA_SAMPLE_FLOAT32LE;
     else if (f.formatTag != WavFormat::Pcm)
         return std::nullopt;
     else if (f.bitsPerSample == 8)
-        spec.format = PA_SAMPLE_U8;
+        sample.format = PA_SAMPLE_U8;
     else if (f.bitsPerSample == 16)
-        spec.format = PA_SAMPLE_S16LE;
+        sample.format = PA_SAMPLE_S16LE;
     else if (f.bitsPerSample == 24)
-        spec.format = PA_SAMPLE_S24LE;
+        sample.format = PA_SAMPLE_S24LE;
     else if (f.bitsPerSample == 32)
-        spec.format = PA_SAMPLE_S32LE;
+        sample.format = PA_SAMPLE_S32LE;
     else
         return std::nullopt;
     if (f.channels <= 0 || f.channels > int(PA_CHANNELS_MAX) || f.sampleRate <= 0)
         return std::nullopt;
-    spec.channels = quint8(f.channels);
-    spec.rate = quint32(f.sampleRate);
-    if (!pa_sample_spec_valid(&spec))
+    sample.channels = quint8(f.channels);
+    sample.rate = quint32(f.sampleRate);
+    if (!pa_sample_spec_valid(&sample))
         return std::nullopt;
-    return spec;
+    return sample;
 }
 
 // The input device's own format as a WAV states it; plain 16-bit for one
 // (a-law, mu-law) that a recording is not kept in.
-WavFormat fromSpec(const pa_sample_spec &spec)
+WavFormat fromSampleFormat(const pa_sample_spec &sample)
 {
     WavFormat f;
-    f.channels = spec.channels;
-    f.sampleRate = int(spec.rate);
-    switch (spec.format) {
+    f.channels = sample.channels;
+    f.sampleRate = int(sample.rate);
+    switch (sample.format) {
     case PA_SAMPLE_U8: f.bitsPerSample = 8; break;
     case PA_SAMPLE_S24LE:
     case PA_SAMPLE_S24BE:
@@ -298,7 +298,7 @@ void PulseStream::contextReady()
                 [](pa_context *, const pa_source_info *info, int eol, void *p) {
                     auto *s = self<PulseStream>(p);
                     if (info)
-                        s->openRecording(fromSpec(info->sample_spec), info->monitor_of_sink != PA_INVALID_INDEX);
+                        s->openRecording(fromSampleFormat(info->sample_spec), info->monitor_of_sink != PA_INVALID_INDEX);
                     else if (eol != 0 && !s->m_stream)
                         s->fail(Failure::NoInput);
                 },
@@ -309,12 +309,12 @@ void PulseStream::contextReady()
 
 void PulseStream::openPlayback()
 {
-    const std::optional<pa_sample_spec> spec = toSpec(m_format);
-    if (!spec) {
+    const std::optional<pa_sample_spec> sample = toSampleFormat(m_format);
+    if (!sample) {
         fail(Failure::NoFormat);
         return;
     }
-    m_stream = pa_stream_new(m_context, "Lesson sound", &*spec, nullptr);
+    m_stream = pa_stream_new(m_context, "Lesson sound", &*sample, nullptr);
     if (!m_stream) {
         fail(Failure::Unavailable, serverError());
         return;
@@ -324,7 +324,7 @@ void PulseStream::openPlayback()
         m_stream, [](pa_stream *, size_t bytes, void *p) { self<PulseStream>(p)->writeSamples(bytes); }, this);
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr);
-    attr.tlength = quint32(pa_usec_to_bytes(kPlayBufferUs, &*spec));
+    attr.tlength = quint32(pa_usec_to_bytes(kPlayBufferUs, &*sample));
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
                                          | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
@@ -340,14 +340,14 @@ void PulseStream::openRecording(const WavFormat &device, bool monitor)
         return;
     }
     const std::optional<WavFormat> chosen = m_choose(device);
-    const std::optional<pa_sample_spec> spec = chosen ? toSpec(*chosen) : std::nullopt;
-    if (!spec) {
+    const std::optional<pa_sample_spec> sample = chosen ? toSampleFormat(*chosen) : std::nullopt;
+    if (!sample) {
         fail(Failure::NoFormat);
         return;
     }
     m_format = *chosen;
     m_formatChosen = true;
-    m_stream = pa_stream_new(m_context, "Recording", &*spec, nullptr);
+    m_stream = pa_stream_new(m_context, "Recording", &*sample, nullptr);
     if (!m_stream) {
         fail(Failure::Unavailable, serverError());
         return;
@@ -357,7 +357,7 @@ void PulseStream::openRecording(const WavFormat &device, bool monitor)
         m_stream, [](pa_stream *, size_t, void *p) { self<PulseStream>(p)->readSamples(); }, this);
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr);
-    attr.fragsize = quint32(pa_usec_to_bytes(kRecordFragmentUs, &*spec));
+    attr.fragsize = quint32(pa_usec_to_bytes(kRecordFragmentUs, &*sample));
     // A microphone that goes away ends the recording; the server would
     // otherwise move it to whatever input is left, a monitor perhaps.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
