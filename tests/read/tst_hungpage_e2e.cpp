@@ -50,6 +50,7 @@ private Q_SLOTS:
     void hungLessonPageIsGivenUp_data();
     void hungLessonPageIsGivenUp();
     void hungStartPageIsGivenUp();
+    void pageHangingAsItLoadsIsGivenUpOnce();
 
 private:
     void launch(const char *type);
@@ -172,6 +173,26 @@ void TestHungPageE2E::hungStartPageIsGivenUp()
     QVERIFY(!processRuns(pid));
     QCOMPARE(errors(), QStringList{QStringLiteral("The lesson page does not respond and has been stopped")});
     QCOMPARE(js(page, "document.body ? 'body' : 'none'").toString(), QStringLiteral("body"));
+}
+
+// A page whose own script never ends as it loads is asked for once more (it
+// might only have waited behind another), then given up for good: one
+// message, and no page process left running.
+void TestHungPageE2E::pageHangingAsItLoadsIsGivenUpOnce()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(MainFrm->CppWebBrowser1->Document(), Timeout);
+    const int row = int(m_course->lines("main.mtp").indexOf("5"));
+    QFile page(m_course->file("data/descr/" + m_course->lines("descr.mtp").at(row)));
+    QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    page.write("<html><body><p id=\"t1\">hangs</p><script>for (;;) {}</script></body></html>");
+    page.close();
+
+    QWebEnginePage *engine = view(MainFrm->CppWebBrowser1)->page();
+    QSignalSpy ended(engine, &QWebEnginePage::renderProcessTerminated);
+    clickCatalogueRow(row);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 2 * Timeout);
+    QCOMPARE(errors(), QStringList{QStringLiteral("The lesson page does not respond and has been stopped")});
+    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(engine->renderProcessPid()), Timeout);
 }
 
 QTEST_MAIN(TestHungPageE2E)
