@@ -195,9 +195,11 @@ void TestFreeTextE2E::tooLargePasteIsToldAtOnce()
 {
     launch();
     QGuiApplication::clipboard()->setText(QString(PageDocument::MaxMarkupChars + 1, QLatin1Char('x')));
-    js("document.querySelector('.answer').focus(); 1");
+    // The page's own listener hears the paste after ours has handled it.
+    js("document.addEventListener('paste', function () { window.pasted = true; }); "
+       "document.querySelector('.answer').focus(); 1");
     page()->triggerAction(QWebEnginePage::Paste);
-    js("1");
+    QTRY_VERIFY_WITH_TIMEOUT(js("window.pasted === true").toBool(), Timeout);
     QGuiApplication::clipboard()->clear();
     click(MultiFrm->m33);
     QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);

@@ -810,7 +810,9 @@ void TestQtMediaPlayer::stuckServerHoldsNothingUp()
                              .arg(CourseMessage::fileName(player.FileName)));
     QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
 
-    // A stop while the server has yet to answer returns as well.
+    // A stop while the server has yet to answer returns as well. Only the
+    // stop may end this one, however long the wait for the connection.
+    player.setSoundTimeoutMs(10 * Timeout);
     if (recording)
         player.StartRecording();
     else
