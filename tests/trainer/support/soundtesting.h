@@ -109,12 +109,13 @@ private:
 
 // Watches that events reach this (the GUI) thread: every 50 ms it sends one
 // and waits for it to be delivered. One that waits longer than the limit
+// (long enough for a slow, loaded machine; a held thread never answers)
 // ends the program as a failure: the window stopped answering, and the test
 // could not even say so itself.
 class WindowWatch : public QObject
 {
 public:
-    explicit WindowWatch(int limitMs = 5000) : m_limitMs(limitMs)
+    explicit WindowWatch(int limitMs = 15000) : m_limitMs(limitMs)
     {
         m_clock.start();
         m_thread = std::thread([this] { watch(); });
