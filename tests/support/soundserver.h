@@ -1,27 +1,12 @@
 #pragma once
 
+#include "soundscript.h"
 #include "wavfile.h"
 
-#include <QProcess>
-#include <QStringList>
-#include <QTest>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstdlib>
-
-// Runs the private sound server's control script ("start", "stop",
-// "microphone off", ...), which returns once the server has done it; the
-// event loop runs meanwhile.
-inline bool soundServer(const QStringList &args)
-{
-    QProcess script;
-    script.start(QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/sound-server"), args);
-    if (!script.waitForStarted(20000)
-        || !QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, 20000))
-        return false;
-    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-}
 
 // The frequency of the sound in 16-bit mono samples, from its rising zero
 // crossings; silence before the sound starts counts for nothing.

@@ -4,6 +4,8 @@
 // driven under the running window; a watch that the window keeps answering;
 // the trainer's WAV files and the tone of the server's microphone.
 
+#include "soundscript.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,7 +51,7 @@ public:
     bool stop()
     {
         m_changed = true;
-        return run({"stop"});
+        return soundServer({"stop"});
     }
     // The stop begins; the server may still answer when this returns.
     // finishStop() waits until it is gone.
@@ -57,13 +59,13 @@ public:
     {
         m_changed = true;
         m_stopping = new QProcess;
-        m_stopping->start(script(), {"stop"});
+        m_stopping->start(soundServerScript(), {"stop"});
         return m_stopping->waitForStarted();
     }
     bool finishStop()
     {
         QProcess *p = std::exchange(m_stopping, nullptr);
-        const bool ok = p && wait(*p);
+        const bool ok = p && soundScriptDone(*p);
         delete p;
         return ok;
     }
@@ -72,37 +74,20 @@ public:
     bool microphoneOff()
     {
         m_changed = true;
-        return run({"microphone", "off"});
+        return soundServer({"microphone", "off"});
     }
     // Every recording moved by the server to the monitor of an output.
-    bool recordingsToMonitor() { return run({"recordings-to-monitor"}); }
+    bool recordingsToMonitor() { return soundServer({"recordings-to-monitor"}); }
     // Running with its microphone.
     bool restore()
     {
         if (!m_changed)
             return true;
         m_changed = false;
-        return run({"start"}) && run({"microphone", "on"});
+        return soundServer({"start"}) && soundServer({"microphone", "on"});
     }
 
 private:
-    static QString script() { return QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/sound-server"); }
-    static bool wait(QProcess &p)
-    {
-        if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000)) {
-            p.kill();
-            p.waitForFinished();
-            return false;
-        }
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    static bool run(const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(script(), args);
-        return p.waitForStarted() && wait(p);
-    }
     bool m_changed = false;
     QProcess *m_stopping = nullptr;
 };

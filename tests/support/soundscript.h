@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+// The private sound server's control script ("start", "stop", "microphone
+// off", ...), which returns once the server has done it. Tests wait for it
+// with this thread's events going on, so that no window is held by the test.
+inline QString soundServerScript()
+{
+    return QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/sound-server");
+}
+
+// Waits for a started run of the script; true when it did what it was asked.
+inline bool soundScriptDone(QProcess &script)
+{
+    if (!QTest::qWaitFor([&script] { return script.state() == QProcess::NotRunning; }, 60000)) {
+        script.kill();
+        script.waitForFinished();
+        return false;
+    }
+    return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+inline bool soundServer(const QStringList &args)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    script.start(soundServerScript(), args);
+    return script.waitForStarted() && soundScriptDone(script);
+}
