@@ -6,7 +6,6 @@
 #include "main.h"
 #include "messages.h"
 #include "multi.h"
-#include "pagecontrol.h"
 #include "platform.h"
 #include "sortfrm.h"
 #include "view.h"
@@ -67,11 +66,6 @@ void createCourseWindows()
     IntroFrm = new TIntroFrm;
     MultiFrm = new TMultiFrm;
     frmSort = new TfrmSort;
-    // A page stopped for not responding, with no handler waiting on it, is
-    // told like any handler's failure.
-    for (QWidget *window : std::initializer_list<QWidget *>{MainFrm, ViewFrm, ViewTxtFrm, WorkTxtFrm, IntroFrm, MultiFrm, frmSort})
-        for (PageControl *page : window->findChildren<PageControl *>())
-            QObject::connect(page, &PageControl::PageGivenUp, page, [](const QString &why) { showException(why); });
 }
 
 void destroyCourseWindows()

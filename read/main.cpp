@@ -132,6 +132,7 @@ TMainFrm::TMainFrm(QWidget *parent) : FramedForm(parent)
 
     CppWebBrowser1 = Platform::current().createPageControl(Panel3);
     CppWebBrowser1->setObjectName("CppWebBrowser1");
+    CppWebBrowser1->setPageName(QStringLiteral("description page"));
 
     auto *client = new QHBoxLayout(Panel3);
     client->setContentsMargins(0, 0, 0, 0);

@@ -281,7 +281,7 @@ void TMultiFrm::finishChoiceCheck(const PageDocument::Inputs &inputs, bool timeO
 void TMultiFrm::finishFreeText(const PageDocument::Markup &markup)
 {
     // Too large, or the page gone: the window stays open and says why.
-    if (markup.failure == PageDocument::notResponding())
+    if (markup.failure == PageDocument::notResponding(CppWebBrowser1->pageName()))
         throw CourseError(markup.failure + QStringLiteral(". The answer has not been saved."), CourseError::Kind::Page);
     if (!markup.failure.isEmpty())
         throw CourseError(markup.failure, CourseError::Kind::Page);

@@ -20,6 +20,7 @@ TViewFrm::TViewFrm(QWidget *parent) : FramedForm(parent)
 
     Browser = Platform::current().createPageControl(Panel3);
     Browser->setObjectName("Browser");
+    Browser->setPageName(QStringLiteral("information page"));
     auto *client = new QVBoxLayout(Panel3);
     client->setContentsMargins(0, 0, 0, 0);
     client->addWidget(Browser->widget());

@@ -74,6 +74,7 @@ TWorkTxtFrm::TWorkTxtFrm(QWidget *parent) : FramedForm(parent), BaseDir(QDir::cu
     CppWebBrowser1->setObjectName("CppWebBrowser1");
     CppWebBrowser2 = platform.createPageControl(Splitter1);
     CppWebBrowser2->setObjectName("CppWebBrowser2");
+    CppWebBrowser2->setPageName(QStringLiteral("translation page"));
     Splitter1->addWidget(CppWebBrowser1->widget());
     Splitter1->addWidget(CppWebBrowser2->widget());
     // The text pane keeps its width when the window changes size.

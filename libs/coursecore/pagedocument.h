@@ -61,10 +61,17 @@ public:
     {
         return QStringLiteral("The lesson page gave no answer");
     }
-    // A page that kept us waiting too long is stopped and answers this.
-    static QString notResponding()
+    // A page that kept us waiting, and that the learner stopped, answers
+    // this; `page` names it as the learner knows it.
+    static QString notResponding(const QString &page = QStringLiteral("lesson page"))
     {
-        return QStringLiteral("The lesson page does not respond and has been stopped");
+        return QStringLiteral("The %1 does not respond and has been stopped").arg(page);
+    }
+    // A page whose page process ended by itself (it crashed, or it was killed
+    // for the memory it took) answers this.
+    static QString crashed(const QString &page = QStringLiteral("lesson page"))
+    {
+        return QStringLiteral("The %1 has stopped working").arg(page);
     }
 
     // The callbacks run later on the GUI thread, once, with a failure when

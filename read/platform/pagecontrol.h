@@ -21,10 +21,15 @@ public:
     // The widget that shows the page.
     virtual QWidget *widget() = 0;
 
+    // What the learner calls the page this control shows ("lesson page",
+    // "description page"): messages about the page name it so.
+    void setPageName(const QString &name) { m_pageName = name; }
+    QString pageName() const { return m_pageName; }
+
 Q_SIGNALS:
     // The page has loaded and Document() describes it.
     void DocumentComplete();
-    // A page in sight kept the control waiting too long and was stopped, with
-    // nobody waiting on it who could say so; `why` is the text to show.
-    void PageGivenUp(const QString &why);
+
+private:
+    QString m_pageName = QStringLiteral("lesson page");
 };

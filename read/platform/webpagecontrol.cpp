@@ -12,7 +12,15 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <signal.h>
@@ -25,17 +33,35 @@ namespace {
 const bool schemeRegistered = (CourseScheme::registerScheme(), true);
 
 // Goes nowhere but to course pages: links, forms, scripts and frames alike.
-// New windows are never made (the page's default).
+// New windows are never made (the page's default). Its dialogs go to the
+// control, which shows them in the page's own pane.
 class CoursePage : public QWebEnginePage
 {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    CoursePage(WebPageControl *control, QObject *parent) : QWebEnginePage(parent), m_control(control) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
         return CourseScheme::mayNavigate(url);
     }
+    void javaScriptAlert(const QUrl &, const QString &text) override
+    {
+        if (m_control)
+            m_control->pageDialog(WebPageControl::Dialog::Alert, text, {}, nullptr);
+    }
+    // The engine asks here too before a page is left that wants a word first.
+    bool javaScriptConfirm(const QUrl &, const QString &text) override
+    {
+        return m_control && m_control->pageDialog(WebPageControl::Dialog::Confirm, text, {}, nullptr);
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &text, const QString &value, QString *result) override
+    {
+        return m_control && m_control->pageDialog(WebPageControl::Dialog::Prompt, text, value, result);
+    }
+
+private:
+    QPointer<WebPageControl> m_control;
 };
 
 // Our scripts run in a world of their own: they see the page's elements but
@@ -407,14 +433,126 @@ void WebPageDocument::replace(int token, const QVariantList &elements)
     }
 }
 
+// ---- PageNotice
+
+// A bar across the top of the page that says something about the page and
+// offers what the learner can do about it. It is part of the page's window,
+// so it holds nothing else up.
+class PageNotice : public QFrame
+{
+public:
+    enum class Kind { None, Dialog, NotResponding, Stopped, Crashed };
+    struct Button
+    {
+        const char *name;
+        QString text;
+        std::function<void()> pressed;
+    };
+
+    explicit PageNotice(QWidget *view) : QFrame(view)
+    {
+        setObjectName(QStringLiteral("PageNotice"));
+        setFrameShape(QFrame::StyledPanel);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xc8));
+        p.setColor(QPalette::WindowText, Qt::black);
+        setPalette(p);
+        auto *column = new QVBoxLayout(this);
+        m_label = new QLabel(this);
+        m_label->setObjectName(QStringLiteral("PageNoticeText"));
+        m_label->setWordWrap(true);
+        m_label->setTextFormat(Qt::PlainText);
+        column->addWidget(m_label);
+        m_value = new QLineEdit(this);
+        m_value->setObjectName(QStringLiteral("PageDialogValue"));
+        column->addWidget(m_value);
+        m_refuse = new QCheckBox(QStringLiteral("Prevent this page from creating additional dialogs"), this);
+        m_refuse->setObjectName(QStringLiteral("PageDialogRefuse"));
+        column->addWidget(m_refuse);
+        m_buttons = new QHBoxLayout;
+        column->addLayout(m_buttons);
+        hide();
+    }
+
+    Kind kind() const { return m_kind; }
+    QString value() const { return m_value->text(); }
+    bool refused() const { return m_refuse->isChecked(); }
+
+    void present(Kind kind, const QString &text, const std::vector<Button> &buttons,
+                 std::optional<QString> value = {}, bool offerRefusal = false)
+    {
+        m_kind = kind;
+        // A page's own text could be of any length: the bar shows its start.
+        m_label->setText(text.size() > kShownChars ? text.left(kShownChars) + QStringLiteral("...") : text);
+        m_value->setVisible(value.has_value());
+        m_value->setText(value.value_or(QString()));
+        m_refuse->setVisible(offerRefusal);
+        m_refuse->setChecked(false);
+        while (QLayoutItem *item = m_buttons->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        m_buttons->addStretch(1);
+        QPushButton *first = nullptr;
+        for (const Button &b : buttons) {
+            auto *button = new QPushButton(b.text, this);
+            button->setObjectName(QString::fromLatin1(b.name));
+            button->setAutoDefault(true);
+            connect(button, &QPushButton::clicked, this, b.pressed);
+            m_buttons->addWidget(button);
+            if (!first)
+                first = button;
+        }
+        place();
+        show();
+        raise();
+        if (value)
+            m_value->setFocus();
+        else if (first)
+            first->setFocus();
+    }
+
+    void dismiss()
+    {
+        m_kind = Kind::None;
+        hide();
+    }
+
+    // Across the top of the view, as wide as it is.
+    void place()
+    {
+        if (QWidget *view = parentWidget())
+            setGeometry(0, 0, view->width(), heightForWidth(view->width()) > 0
+                                                   ? heightForWidth(view->width())
+                                                   : sizeHint().height());
+    }
+
+private:
+    static constexpr qsizetype kShownChars = 2000;
+    Kind m_kind = Kind::None;
+    QLabel *m_label;
+    QLineEdit *m_value;
+    QCheckBox *m_refuse;
+    QHBoxLayout *m_buttons;
+};
+
 // ---- WebPageControl
+
+namespace {
+int g_responseLimitMs = WebPageControl::DefaultResponseLimitMs;
+} // namespace
+
+void WebPageControl::setResponseLimit(int ms) { g_responseLimitMs = std::max(ms, 1); }
+int WebPageControl::responseLimit() { return g_responseLimitMs; }
 
 WebPageControl::WebPageControl(QWidget *parentWidget)
     : PageControl(parentWidget), m_view(new QWebEngineView(parentWidget)),
       m_document(new WebPageDocument(this))
 {
     Q_UNUSED(schemeRegistered);
-    m_view->setPage(new CoursePage(m_view));
+    m_view->setPage(new CoursePage(this, m_view));
+    m_notice = new PageNotice(m_view);
     CourseScheme::installHandler(m_view->page()->profile());
     QWebEngineScript longPaste;
     longPaste.setName(QStringLiteral("course-long-paste"));
@@ -425,14 +563,18 @@ WebPageControl::WebPageControl(QWidget *parentWidget)
                                 .arg(PageDocument::MaxMarkupChars));
     m_view->page()->scripts().insert(longPaste);
     layOutWhenRead(m_view->page());
-    connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this] { pageLoaded(); });
-    connect(m_view->page(), &QWebEnginePage::loadStarted, this, [this] { m_processGone = false; });
-    connect(m_view->page(), &QWebEnginePage::loadProgress, this, [this] { progress(); });
-    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this, [this] { processGone(); },
+    QWebEnginePage *page = m_view->page();
+    connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded(); });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_processGone = false;
+        m_silence = PageDocument::noAnswer();
+    });
+    connect(page, &QWebEnginePage::loadProgress, this, [this] { pageAnswered(); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) { processEnded(int(status)); },
             Qt::QueuedConnection);
     m_deadline.setSingleShot(true);
-    m_deadline.setInterval(AnswerDeadlineMs);
-    connect(&m_deadline, &QTimer::timeout, this, [this] { giveUp(); });
+    connect(&m_deadline, &QTimer::timeout, this, [this] { unanswered(); });
     m_view->installEventFilter(this);
 }
 
@@ -440,6 +582,14 @@ WebPageControl::~WebPageControl()
 {
     *m_alive = false;
     m_waiting.clear();
+    endDialog();
+    // Quitting always ends a page that keeps us waiting: its process must not
+    // run on after us.
+    if (m_view && (owes() || m_unresponsive) && !m_processGone) {
+        const qint64 pid = m_view->page()->renderProcessPid();
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+    }
     // The view goes with the control; pending script answers then come back
     // empty and find the control gone.
     delete m_view;
@@ -449,8 +599,35 @@ void WebPageControl::Navigate(const QString &coursePath)
 {
     m_wanted = CourseScheme::urlFor(coursePath);
     m_retried = false;
+    load();
+}
+
+void WebPageControl::load()
+{
+    if (!m_view)
+        return;
+    endDialog();
+    m_notice->dismiss();
+    m_dialogs = 0;
+    m_dialogsRefused = false;
     m_loading = true;
-    progress();
+    // A page being stopped still holds its process: the page asked for is
+    // loaded once that has gone.
+    if (m_stopping) {
+        m_retryWanted = true;
+        return;
+    }
+    // A page that already keeps us waiting would hold the next one, which
+    // shares its process: it is ended first, and the page asked for is loaded
+    // once it has gone.
+    if (m_unresponsive && !m_processGone) {
+        m_retried = true;
+        m_retryWanted = true;
+        stopPage(true);
+        return;
+    }
+    m_leaving = true;
+    watch();
     m_view->load(m_wanted);
 }
 
@@ -469,16 +646,17 @@ void WebPageControl::pageLoaded()
     // without course elements, so the windows report the element they miss.
     const int token = ++m_lastToken;
     const std::shared_ptr<bool> alive = m_alive;
+    m_leaving = false;
     m_loading = false;
     m_describing = true;
-    progress();
+    pageAnswered();
     m_view->page()->runJavaScript(QString::fromLatin1(kSnapshot).arg(token), kWorld,
                                   [this, alive, token](const QVariant &result) {
         if (!*alive)
             return;
         if (token == m_lastToken) {
             m_describing = false;
-            progress();
+            pageAnswered();
         }
         // No list: the page in place was described already, or the view is
         // going away and answers nothing.
@@ -503,19 +681,19 @@ void WebPageControl::run(int token, const QString &body, std::function<void(cons
     }
     const quint64 request = ++m_lastRequest;
     m_waiting.insert(request, std::move(done));
-    progress();
     if (m_processGone) {
         // No page to ask: the answer is "none", later, as any answer.
-        QMetaObject::invokeMethod(this, [this] { processGone(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { answerAllWithNone(); }, Qt::QueuedConnection);
         return;
     }
+    watch();
     const std::shared_ptr<bool> alive = m_alive;
     m_view->page()->runJavaScript(script, kWorld, [this, alive, request](const QVariant &result) {
         // Answered already when the page's process went.
         if (!*alive || !m_waiting.contains(request))
             return;
         const Answer answer = m_waiting.take(request);
-        progress();
+        pageAnswered();
         // A page replaced meanwhile answers null.
         const QVariantList wrapped = result.toList();
         if (wrapped.size() != 1)
@@ -524,21 +702,41 @@ void WebPageControl::run(int token, const QString &body, std::function<void(cons
     });
 }
 
-void WebPageControl::processGone()
+void WebPageControl::answerAllWithNone()
 {
-    m_processGone = true;
-    m_loading = m_describing = false;
-    // Whoever waits hears "none" once; the engine's own answers, should they
-    // ever come, find no one waiting.
+    // The engine's own answers, should they ever come, find no one waiting.
     const QHash<quint64, Answer> waiting = std::exchange(m_waiting, {});
     for (const Answer &answer : waiting)
         answer(std::nullopt);
-    progress();
-    if (std::exchange(m_retryWanted, false) && m_view) {
-        m_loading = true;
-        progress();
-        m_view->load(m_wanted);
+}
+
+void WebPageControl::processEnded(int status)
+{
+    if (!m_view)
+        return;
+    endDialog();
+    const bool stopped = std::exchange(m_stopping, false);
+    const bool quietly = std::exchange(m_stoppingQuietly, false);
+    const bool crashed = !stopped && status != QWebEnginePage::NormalTerminationStatus;
+    m_processGone = true;
+    m_unresponsive = false;
+    m_loading = m_describing = m_leaving = false;
+    m_silence = stopped ? PageDocument::notResponding(pageName())
+              : crashed ? PageDocument::crashed(pageName())
+                        : PageDocument::noAnswer();
+    watch();
+    // Only now that the process has gone is anything said.
+    answerAllWithNone();
+    if (std::exchange(m_retryWanted, false)) {
+        load();
+        return;
     }
+    if ((stopped && !quietly) || crashed)
+        m_notice->present(stopped ? PageNotice::Kind::Stopped : PageNotice::Kind::Crashed, m_silence + QLatin1Char('.'),
+                          {{"PageReload", QStringLiteral("Load the page again"), [this] {
+                                m_retried = false;
+                                load();
+                            }}});
 }
 
 bool WebPageControl::owes() const
@@ -546,49 +744,143 @@ bool WebPageControl::owes() const
     return m_loading || m_describing || !m_waiting.isEmpty();
 }
 
-void WebPageControl::progress()
+void WebPageControl::watch()
 {
-    if (owes() && !m_processGone)
-        m_deadline.start();
-    else
+    // While the learner answers a page's dialog, or is asked about the page,
+    // the page is not timed.
+    if (!owes() || m_processGone || m_dialogLoop || m_unresponsive || m_stopping)
         m_deadline.stop();
+    else if (!m_deadline.isActive())
+        m_deadline.start(g_responseLimitMs);
 }
 
-void WebPageControl::giveUp()
+void WebPageControl::pageAnswered()
 {
-    if (!m_view || !owes())
+    if (std::exchange(m_unresponsive, false) && m_notice->kind() == PageNotice::Kind::NotResponding)
+        m_notice->dismiss();
+    m_deadline.stop();
+    watch();
+}
+
+void WebPageControl::unanswered()
+{
+    if (!m_view || !owes() || m_processGone)
         return;
+    // A page whose window was closed is ended without a word; one whose
+    // window has not been shown yet is asked about once it is.
+    if (m_closed)
+        return stopPage(true);
+    if (!m_view->isVisible())
+        return watch();
+    m_unresponsive = true;
+    watch();
+    m_notice->present(PageNotice::Kind::NotResponding,
+                      QStringLiteral("The %1 does not respond. You can wait for it or stop it.").arg(pageName()),
+                      {{"PageWait", QStringLiteral("Wait"), [this] {
+                            m_unresponsive = false;
+                            m_notice->dismiss();
+                            watch();
+                        }},
+                       {"PageStop", QStringLiteral("Stop the page"), [this] { stopPage(false); }}});
+}
+
+void WebPageControl::stopPage(bool quietly)
+{
+    if (!m_view || m_processGone)
+        return;
+    endDialog();
+    m_notice->dismiss();
     // A page still loading may only be stuck behind the one before it, which
     // shares its process: the wanted page is asked for once more when the
-    // process has gone. Whoever waits on an answer says what happened itself;
-    // otherwise a page in sight says so, once for each page asked for.
-    const bool first = !m_retried;
-    m_retryWanted = m_loading && first;
-    m_retried = true;
-    const bool tell = first && m_waiting.isEmpty() && m_view->isVisible();
+    // process has gone.
+    if (m_loading && !m_retried) {
+        m_retryWanted = true;
+        m_retried = true;
+    }
+    m_stopping = true;
+    m_stoppingQuietly = quietly;
+    m_unresponsive = false;
+    watch();
+    // Nothing is said until the process has really gone (processEnded).
     const qint64 pid = m_view->page()->renderProcessPid();
-    m_loading = m_describing = false;
-    const QHash<quint64, Answer> waiting = std::exchange(m_waiting, {});
-    // The stopped process's own "none" then finds no one waiting.
-    m_silence = PageDocument::notResponding();
-    for (const Answer &answer : waiting)
-        answer(std::nullopt);
-    m_silence = PageDocument::noAnswer();
     if (pid > 0)
         ::kill(pid_t(pid), SIGKILL);
-    else if (std::exchange(m_retryWanted, false))
-        m_view->load(m_wanted);
-    if (tell)
-        emit PageGivenUp(PageDocument::notResponding());
+    else
+        QMetaObject::invokeMethod(this, [this] { processEnded(QWebEnginePage::KilledTerminationStatus); },
+                                  Qt::QueuedConnection);
+}
+
+bool WebPageControl::pageDialog(Dialog kind, const QString &text, const QString &value, QString *result)
+{
+    // The page is being left at our asking (another entry, another lesson):
+    // it may not hold that up.
+    if (m_leaving && kind == Dialog::Confirm)
+        return true;
+    // Nobody would see it: a page out of sight holds nothing.
+    if (!m_view || m_closed || !m_view->isVisible() || m_dialogsRefused || m_dialogLoop || m_stopping)
+        return false;
+    // After the first, the learner may refuse any more from this page.
+    const bool offerRefusal = ++m_dialogs > 1;
+    QEventLoop loop;
+    m_dialogLoop = &loop;
+    watch();
+    std::vector<PageNotice::Button> buttons{{"PageDialogOk", QStringLiteral("OK"), [&loop] { loop.exit(1); }}};
+    if (kind != Dialog::Alert)
+        buttons.push_back({"PageDialogCancel", QStringLiteral("Cancel"), [&loop] { loop.exit(0); }});
+    // Each dialog has a number of its own, so that one can be told from the next.
+    m_notice->setProperty("dialog", ++m_dialogSerial);
+    m_notice->present(PageNotice::Kind::Dialog, text, buttons,
+                      kind == Dialog::Prompt ? std::optional<QString>(value) : std::nullopt, offerRefusal);
+    const QPointer<WebPageControl> self(this);
+    const bool accepted = loop.exec() == 1;
+    if (!self)
+        return false;
+    m_dialogLoop = nullptr;
+    if (m_notice->kind() == PageNotice::Kind::Dialog) {
+        m_dialogsRefused = m_notice->refused();
+        if (accepted && result)
+            *result = m_notice->value();
+        m_notice->dismiss();
+    }
+    watch();
+    return accepted;
+}
+
+void WebPageControl::endDialog()
+{
+    if (m_dialogLoop) {
+        m_dialogLoop->exit(0);
+        m_dialogLoop = nullptr;
+    }
+    if (m_notice && m_notice->kind() == PageNotice::Kind::Dialog)
+        m_notice->dismiss();
 }
 
 bool WebPageControl::eventFilter(QObject *watched, QEvent *event)
 {
-    // A page whose window closes must not go on running unseen: it is asked
-    // for a sign of life, and given up without a word when none comes.
     // The type is checked first: a view being destroyed is no longer one.
-    if (event->type() == QEvent::Hide && qobject_cast<QWebEngineView *>(watched) && watched == m_view
-        && m_loaded && !owes() && !m_processGone)
-        run(m_document->m_token, QStringLiteral("return 1;"), [](const std::optional<QVariant> &) {});
+    if (qobject_cast<QWebEngineView *>(watched) && watched == m_view) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            m_notice->place();
+            break;
+        case QEvent::Show:
+            m_closed = false;
+            break;
+        case QEvent::Hide:
+            // A page whose window closes must not go on running unseen. One
+            // that keeps us waiting is ended at once; any other is asked for a
+            // sign of life, and ended without a word when none comes.
+            m_closed = true;
+            endDialog();
+            if (m_unresponsive)
+                stopPage(true);
+            else if (m_loaded && !owes() && !m_processGone)
+                run(m_document->m_token, QStringLiteral("return 1;"), [](const std::optional<QVariant> &) {});
+            break;
+        default:
+            break;
+        }
+    }
     return PageControl::eventFilter(watched, event);
 }

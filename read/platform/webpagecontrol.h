@@ -43,8 +43,17 @@ private:
     QStringList m_classes;           // class of each element
 };
 
+class PageNotice;
+class QEventLoop;
+
 // The page control over Qt WebEngine. Course files are served by our own URL
 // scheme (see coursescheme.h).
+//
+// A page never holds the program: its dialogs are shown in its own pane, not
+// in boxes of their own, and a page that keeps us waiting is never ended on a
+// timer alone while the learner looks at it. It is the learner who chooses to
+// wait or to stop it; only a page whose window has been closed is ended
+// without a word. Whatever happens to the page is said in its pane.
 class WebPageControl : public PageControl
 {
     Q_OBJECT
@@ -57,15 +66,21 @@ public:
     QWidget *widget() override;
 
     QWebEngineView *view() const;
-    // How long a page may keep us waiting, for a load or an answer, before it
-    // is given up: its page process is ended, whoever waits hears
-    // PageDocument::notResponding(), and a page in sight with nobody waiting
-    // says so through PageGivenUp. Any progress of the page starts the time
-    // afresh.
-    static constexpr int AnswerDeadlineMs = 10000;
+    // How long a page may keep us waiting, for a load or an answer, before
+    // the learner is asked whether to wait for it or to stop it. Any progress
+    // of the page starts the time afresh; time in a page's dialog never
+    // counts. Tests make it short.
+    static constexpr int DefaultResponseLimitMs = 10000;
+    static void setResponseLimit(int ms);
+    static int responseLimit();
     // The page's markup comes over in parts of this many characters (tests
     // make them small).
     void setMarkupPartChars(qsizetype chars) { m_document->m_markupPartChars = chars; }
+
+    enum class Dialog { Alert, Confirm, Prompt };
+    // A dialog the page asks for, shown in its pane. Returns once the learner
+    // answers it, or at once, unanswered, when the page may not hold one.
+    bool pageDialog(Dialog kind, const QString &text, const QString &value, QString *result);
 
 private:
     friend class WebPageDocument;
@@ -77,17 +92,26 @@ private:
     // shown, the page's process is gone); it never runs once the control is
     // gone.
     void run(int token, const QString &body, Answer done = {});
-    // The page's process has gone: the engine keeps the answers it owes.
-    void processGone();
+    // The page's process has ended: by our hand, by a crash, or otherwise.
+    void processEnded(int status);
+    // Whoever waits hears "none", with m_silence saying why.
+    void answerAllWithNone();
     // Whether the page owes us anything: a load, its description, an answer.
     bool owes() const;
-    // Runs the deadline while the page owes something; any answer or load
-    // progress starts it afresh.
-    void progress();
-    void giveUp();
+    // Runs the watch while the page owes something and may be timed.
+    void watch();
+    // The page did something: it is alive, and the watch starts afresh.
+    void pageAnswered();
+    // The watch ran out.
+    void unanswered();
+    // Ends the page's process; `quietly` when nobody looks at the page.
+    void stopPage(bool quietly);
+    void load();
+    void endDialog();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<QWebEngineView> m_view;
+    PageNotice *m_notice = nullptr;
     std::unique_ptr<WebPageDocument> m_document;
     bool m_loaded = false;           // a page has completed at least once
     int m_lastToken = 0;
@@ -99,7 +123,16 @@ private:
     QUrl m_wanted;                      // the page last asked for
     bool m_loading = false;             // asked for, not loaded yet
     bool m_describing = false;          // loaded, description not in yet
+    bool m_unresponsive = false;        // the watch ran out, no sign since
+    bool m_stopping = false;            // we ended the page's process
+    bool m_stoppingQuietly = false;
     bool m_retried = false;             // the wanted page was asked for again
     bool m_retryWanted = false;         // once the stopped process is gone
+    bool m_closed = false;              // the window was closed
+    bool m_leaving = false;             // we navigate: the page may not hold us
+    QEventLoop *m_dialogLoop = nullptr; // the page's dialog being answered
+    int m_dialogs = 0;                  // dialogs the shown page asked for
+    int m_dialogSerial = 0;             // dialogs shown by this control
+    bool m_dialogsRefused = false;      // the learner wants no more of them
     QString m_silence = PageDocument::noAnswer();   // why an answer is none
 };

@@ -164,12 +164,12 @@ void TestFreeTextE2E::busyOrGonePageIsTold()
 
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
     QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 1, Timeout);
-    QCOMPARE(errors().at(0), QStringLiteral("The lesson page gave no answer"));
+    QCOMPARE(errors().at(0), QStringLiteral("The lesson page has stopped working"));
     QTRY_VERIFY_WITH_TIMEOUT(!note, Timeout);
     QVERIFY(MultiFrm->isVisible());
     click(MultiFrm->m33);
     QTRY_COMPARE_WITH_TIMEOUT(errors().size(), 2, Timeout);
-    QCOMPARE(errors().at(1), QStringLiteral("The lesson page gave no answer"));
+    QCOMPARE(errors().at(1), QStringLiteral("The lesson page has stopped working"));
     QCOMPARE(m_asked, 0);
     QCOMPARE(boxes(), QStringList());
 }

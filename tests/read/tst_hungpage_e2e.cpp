@@ -1,7 +1,8 @@
-// A course page whose script never ends holds its page process. The real
-// windows and page engine of the sample course: a page is made to hang, and
-// the window must give it up with one message, end its process, and load the
-// next page as usual.
+// A course page whose script never ends holds its page process, and a slow
+// one keeps us waiting for a while. The real windows and page engine of the
+// sample course: the window asks the learner whether to wait or to stop the
+// page, never ends it on a timer alone while it is in sight, says in the pane
+// what became of it, and loads the next page as usual.
 #include "application.h"
 #include "catalogueclick.h"
 #include "coursecopy.h"
@@ -10,16 +11,21 @@
 #include "main.h"
 #include "multi.h"
 #include "pagecontrol.h"
+#include "pagenotice.h"
 #include "pageview.h"
 #include "recordingplatform.h"
+#include "webpagecontrol.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include <optional>
+#include <sched.h>
 
 namespace {
 
@@ -27,6 +33,9 @@ namespace {
 // loaded machine.
 const int Timeout = 90000;
 const char *const Hang = "setTimeout(function () { for (;;) {} }, 0); 1";
+// How long a page may keep a window waiting before the learner is asked.
+const int ResponseLimitMs = 1000;
+const QString NotAnswering = QStringLiteral("The lesson page does not respond. You can wait for it or stop it.");
 
 // Whether a process runs: it exists and is not a zombie waiting to be reaped.
 bool processRuns(qint64 pid)
@@ -39,18 +48,65 @@ bool processRuns(qint64 pid)
     return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
 }
 
+// Every thread of a process on one core.
+bool pinToCore(qint64 pid, int core)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    bool any = false;
+    QDirIterator threads(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (threads.hasNext())
+        any |= sched_setaffinity(pid_t(threads.next().section('/', -1).toInt()), sizeof set, &set) == 0;
+    return any;
+}
+
+// A machine made busy on purpose: loops that share one core with a page
+// process. They end by themselves, should the test not end them.
+class BusyCore
+{
+public:
+    explicit BusyCore(qint64 pagePid, int loops = 3)
+    {
+        const int core = 0;
+        pinned = pinToCore(pagePid, core);
+        for (int i = 0; i < loops; ++i) {
+            auto *loop = new QProcess;
+            loop->start(QStringLiteral("timeout"), {QStringLiteral("300"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                    QStringLiteral("while :; do :; done")});
+            if (loop->waitForStarted())
+                pinned &= pinToCore(loop->processId(), core);
+            m_loops.append(loop);
+        }
+    }
+    ~BusyCore()
+    {
+        for (QProcess *loop : std::as_const(m_loops)) {
+            loop->kill();
+            loop->waitForFinished();
+            delete loop;
+        }
+    }
+    bool pinned = false;
+
+private:
+    QList<QProcess *> m_loops;
+};
+
 } // namespace
 
 class TestHungPageE2E : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
-    void hungLessonPageIsGivenUp_data();
-    void hungLessonPageIsGivenUp();
-    void hungStartPageIsGivenUp();
-    void pageHangingAsItLoadsIsGivenUpOnce();
+    void hungLessonPageIsStoppedByTheLearner_data();
+    void hungLessonPageIsStoppedByTheLearner();
+    void slowPageOnABusyMachineIsWaitedFor();
+    void hungStartPageGivesWayToTheNextEntry();
+    void pageHangingAsItLoadsIsStoppedAndSaidInItsPane();
 
 private:
     void launch(const char *type);
@@ -62,6 +118,11 @@ private:
     RecordingPlatform *m_platform = nullptr;
     int m_asked = 0;   // times the free-text save dialog was shown
 };
+
+void TestHungPageE2E::initTestCase()
+{
+    WebPageControl::setResponseLimit(ResponseLimitMs);
+}
 
 void TestHungPageE2E::init()
 {
@@ -105,7 +166,7 @@ QVariant TestHungPageE2E::js(QWebEnginePage *page, const QString &script)
     return answer.value_or(QVariant());
 }
 
-void TestHungPageE2E::hungLessonPageIsGivenUp_data()
+void TestHungPageE2E::hungLessonPageIsStoppedByTheLearner_data()
 {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<bool>("check");       // Check pressed on the hung page, or the window closed
@@ -117,21 +178,38 @@ void TestHungPageE2E::hungLessonPageIsGivenUp_data()
     QTest::newRow("choice test, closed") << QByteArray("5") << false << QString();
 }
 
-void TestHungPageE2E::hungLessonPageIsGivenUp()
+void TestHungPageE2E::hungLessonPageIsStoppedByTheLearner()
 {
     QFETCH(QByteArray, type);
     QFETCH(bool, check);
     QFETCH(QString, message);
     launch(type.constData());
-    QWebEnginePage *page = view(MultiFrm->CppWebBrowser1)->page();
+    PageControl *control = MultiFrm->CppWebBrowser1;
+    QWebEnginePage *page = view(control)->page();
     const qint64 pid = page->renderProcessPid();
     QVERIFY(pid > 0);
     js(page, Hang);
 
     if (check) {
         click(MultiFrm->m33);
+        // The learner is asked in the window, and the page runs on until
+        // they choose.
+        QTRY_COMPARE_WITH_TIMEOUT(noticeText(control), NotAnswering, Timeout);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(processRuns(pid));
+        QCOMPARE(errors(), QStringList());
+        // Waiting asks again later.
+        QVERIFY(pressNotice(control, "PageWait"));
+        QVERIFY(!noticeShown(control));
+        QTRY_COMPARE_WITH_TIMEOUT(noticeText(control), NotAnswering, Timeout);
+        QVERIFY(processRuns(pid));
+
+        QVERIFY(pressNotice(control, "PageStop"));
         QTRY_COMPARE_WITH_TIMEOUT(errors(), QStringList{message}, Timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(pid), Timeout);
+        // Told only once the process has gone.
+        QVERIFY(!processRuns(pid));
+        QCOMPARE(noticeText(control), QStringLiteral("The lesson page does not respond and has been stopped."));
+        QVERIFY(noticeButton(control, "PageReload"));
         // The window stays usable and nothing was saved.
         QVERIFY(MultiFrm->isVisible());
         QCOMPARE(m_asked, 0);
@@ -150,49 +228,106 @@ void TestHungPageE2E::hungLessonPageIsGivenUp()
     launch("6");
     QWebEnginePage *next = view(MultiFrm->CppWebBrowser1)->page();
     QVERIFY(next->renderProcessPid() != pid);
+    QVERIFY(!noticeShown(MultiFrm->CppWebBrowser1));
     QCOMPARE(js(next, "document.querySelector('.answer') ? 'answer box' : 'none'").toString(), QStringLiteral("answer box"));
     QCOMPARE(errors().size(), check ? 1 : 0);
 }
 
-// The start page hangs, and the learner picks another catalogue entry: the
-// hung page is given up with one message, and the entry's page loads.
-void TestHungPageE2E::hungStartPageIsGivenUp()
+// A page that takes its time on a loaded machine is good all the same: the
+// learner who waits for it gets the check's result, with what they ticked.
+void TestHungPageE2E::slowPageOnABusyMachineIsWaitedFor()
 {
-    QWebEnginePage *page = view(MainFrm->CppWebBrowser1)->page();
-    QTRY_VERIFY_WITH_TIMEOUT(MainFrm->CppWebBrowser1->Document(), Timeout);
+    launch("5");
+    PageControl *control = MultiFrm->CppWebBrowser1;
+    QWebEnginePage *page = view(control)->page();
+    const qint64 pid = page->renderProcessPid();
+    QVERIFY(pid > 0);
+    BusyCore busy(pid);
+    if (!busy.pinned)
+        QSKIP("cannot pin the page process and the busy loops to one core");
+    // Every right answer ticked; then the page is busy for a while, longer
+    // than the window waits before asking.
+    QCOMPARE(js(page, "var n = 0; for (const e of document.querySelectorAll('[rtype=\"1\"]')) { e.checked = true; ++n; } n").toInt() > 0, true);
+    js(page, "setTimeout(function () { var end = Date.now() + 4 * " + QString::number(ResponseLimitMs)
+                 + "; var x = 0; while (Date.now() < end) x += Math.sqrt(x + 1); }, 0); 1");
+    click(MultiFrm->m33);
+
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(control), NotAnswering, Timeout);
+    QVERIFY(pressNotice(control, "PageWait"));
+    // However often it asks, the learner waits, and the page answers.
+    QTRY_VERIFY_WITH_TIMEOUT((pressNotice(control, "PageWait"), !m_platform->fakeMessages.shown.isEmpty()), 4 * Timeout);
+    QCOMPARE(m_platform->fakeMessages.shown.size(), 1);
+    QCOMPARE(m_platform->fakeMessages.shown.at(0).text, QStringLiteral("All correct"));
+    QVERIFY(!noticeShown(control));
+    QCOMPARE(page->renderProcessPid(), pid);
+    QVERIFY(processRuns(pid));
+    QCOMPARE(errors(), QStringList());
+}
+
+// The start page hangs, and the learner picks another catalogue entry: the
+// entry's page waits behind the hung one, the learner is asked about it in
+// the pane, stops it, and the entry's page loads without a message.
+void TestHungPageE2E::hungStartPageGivesWayToTheNextEntry()
+{
+    PageControl *control = MainFrm->CppWebBrowser1;
+    QWebEnginePage *page = view(control)->page();
+    QTRY_VERIFY_WITH_TIMEOUT(control->Document(), Timeout);
     const qint64 pid = page->renderProcessPid();
     QVERIFY(pid > 0);
     js(page, Hang);
     const QUrl hung = page->url();
 
-    QSignalSpy loaded(MainFrm->CppWebBrowser1, &PageControl::DocumentComplete);
+    QSignalSpy loaded(control, &PageControl::DocumentComplete);
     const QStringList types = m_course->lines("main.mtp");
     clickCatalogueRow(int(types.indexOf("5")));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(control),
+                              QStringLiteral("The description page does not respond. You can wait for it or stop it."),
+                              Timeout);
+    QVERIFY(pressNotice(control, "PageStop"));
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), Timeout);
     QVERIFY(page->url() != hung);
     QVERIFY(!processRuns(pid));
-    QCOMPARE(errors(), QStringList{QStringLiteral("The lesson page does not respond and has been stopped")});
+    QVERIFY(!noticeShown(control));
+    QCOMPARE(errors(), QStringList());
     QCOMPARE(js(page, "document.body ? 'body' : 'none'").toString(), QStringLiteral("body"));
 }
 
-// A page whose own script never ends as it loads is asked for once more (it
-// might only have waited behind another), then given up for good: one
-// message, and no page process left running.
-void TestHungPageE2E::pageHangingAsItLoadsIsGivenUpOnce()
+// A page whose own script never ends as it loads is asked for once more when
+// the learner stops it (it might only have waited behind another); stopped
+// again, the pane says so and offers it again. No message box, and no page
+// process left running.
+void TestHungPageE2E::pageHangingAsItLoadsIsStoppedAndSaidInItsPane()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(MainFrm->CppWebBrowser1->Document(), Timeout);
+    PageControl *control = MainFrm->CppWebBrowser1;
+    QTRY_VERIFY_WITH_TIMEOUT(control->Document(), Timeout);
     const int row = int(m_course->lines("main.mtp").indexOf("5"));
     QFile page(m_course->file("data/descr/" + m_course->lines("descr.mtp").at(row)));
     QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
     page.write("<html><body><p id=\"t1\">hangs</p><script>for (;;) {}</script></body></html>");
     page.close();
 
-    QWebEnginePage *engine = view(MainFrm->CppWebBrowser1)->page();
+    QWebEnginePage *engine = view(control)->page();
     QSignalSpy ended(engine, &QWebEnginePage::renderProcessTerminated);
     clickCatalogueRow(row);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 2 * Timeout);
-    QCOMPARE(errors(), QStringList{QStringLiteral("The lesson page does not respond and has been stopped")});
+    for (int stop = 1; stop <= 2; ++stop) {
+        QTRY_VERIFY_WITH_TIMEOUT(noticeButton(control, "PageStop"), Timeout);
+        QVERIFY(pressNotice(control, "PageStop"));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), stop, Timeout);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(control), QStringLiteral("The description page does not respond and has been stopped."),
+                              Timeout);
+    QCOMPARE(errors(), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(!processRuns(engine->renderProcessPid()), Timeout);
+
+    // Mended, the page loads again at the learner's asking.
+    QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    page.write("<html><body><p id=\"t1\">mended</p></body></html>");
+    page.close();
+    QSignalSpy loaded(control, &PageControl::DocumentComplete);
+    QVERIFY(pressNotice(control, "PageReload"));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), Timeout);
+    QCOMPARE(js(engine, "document.getElementById('t1').textContent").toString(), QStringLiteral("mended"));
+    QVERIFY(!noticeShown(control));
 }
 
 QTEST_MAIN(TestHungPageE2E)

@@ -3,6 +3,8 @@
 #include "webpagecontrol.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -43,7 +45,7 @@ private slots:
     void fetchMarkupInPartsHoldsItWhole_data();
     void fetchMarkupInPartsHoldsItWhole();
     void fetchMarkupRefusesATooLargePage();
-    void aPageWhoseProcessDiesAnswersWithAFailure();
+    void aPageWhoseProcessDiesSaysSoAndLoadsAgain();
     void linksAndImagesResolveIgnoringCase();
     void missingPageGivesADocumentWithoutElements();
     void answersNeverReachADestroyedControl();
@@ -385,7 +387,7 @@ void TestWebPageControl::fetchMarkupRefusesATooLargePage()
 
 // A page whose process dies while a read waits for it (here: busy in a loop
 // of its own) answers with a failure instead of never.
-void TestWebPageControl::aPageWhoseProcessDiesAnswersWithAFailure()
+void TestWebPageControl::aPageWhoseProcessDiesSaysSoAndLoadsAgain()
 {
     load(m_lesson);
     QWebEnginePage *page = m_control->view()->page();
@@ -399,17 +401,30 @@ void TestWebPageControl::aPageWhoseProcessDiesAnswersWithAFailure()
     QSignalSpy gone(page, &QWebEnginePage::renderProcessTerminated);
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
     QTRY_VERIFY_WITH_TIMEOUT(markup.has_value() && inputs.has_value(), 30000);
-    QCOMPARE(markup->failure, PageDocument::noAnswer());
+    QCOMPARE(markup->failure, PageDocument::crashed());
     QCOMPARE(markup->text, QString());
-    QCOMPARE(inputs->failure, PageDocument::noAnswer());
+    QCOMPARE(inputs->failure, PageDocument::crashed());
     QCOMPARE(gone.count(), 1);
+    // The pane says so, in place of a grey page.
+    auto *notice = m_control->view()->findChild<QWidget *>("PageNotice");
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->findChild<QLabel *>("PageNoticeText")->text(),
+             QStringLiteral("The lesson page has stopped working."));
 
     // Asked again, the gone page answers at once that it cannot.
     markup.reset();
     m_control->Document()->fetchMarkup([&markup](const PageDocument::Markup &m) { markup = m; });
     QVERIFY(!markup.has_value());
     QTRY_VERIFY_WITH_TIMEOUT(markup.has_value(), 30000);
-    QCOMPARE(markup->failure, PageDocument::noAnswer());
+    QCOMPARE(markup->failure, PageDocument::crashed());
+
+    // The learner loads it again, and it answers.
+    QSignalSpy complete(m_control, &PageControl::DocumentComplete);
+    notice->findChild<QPushButton *>("PageReload")->click();
+    QVERIFY(!notice->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 30000);
+    QVERIFY(page->renderProcessPid() != pid);
+    QCOMPARE(js("document.getElementById('t1').className").toString(), QStringLiteral("text"));
 }
 
 void TestWebPageControl::linksAndImagesResolveIgnoringCase()
