@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -541,6 +542,14 @@ private:
 
 namespace {
 int g_responseLimitMs = WebPageControl::DefaultResponseLimitMs;
+
+// The engine asks a page that wants a word before it is left through a
+// confirm of its own, with this text.
+QString leavingQuestion()
+{
+    return QCoreApplication::translate("QWebEnginePage",
+                                       "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
 } // namespace
 
 void WebPageControl::setResponseLimit(int ms) { g_responseLimitMs = std::max(ms, 1); }
@@ -813,8 +822,8 @@ void WebPageControl::stopPage(bool quietly)
 bool WebPageControl::pageDialog(Dialog kind, const QString &text, const QString &value, QString *result)
 {
     // The page is being left at our asking (another entry, another lesson):
-    // it may not hold that up.
-    if (m_leaving && kind == Dialog::Confirm)
+    // its question whether it may be left is answered yes.
+    if (m_leaving && kind == Dialog::Confirm && text == leavingQuestion())
         return true;
     // Nobody would see it: a page out of sight holds nothing.
     if (!m_view || m_closed || !m_view->isVisible() || m_dialogsRefused || m_dialogLoop || m_stopping)
