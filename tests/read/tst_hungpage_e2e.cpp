@@ -26,6 +26,8 @@
 
 #include <optional>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -62,7 +64,7 @@ bool pinToCore(qint64 pid, int core)
 }
 
 // A machine made busy on purpose: loops that share one core with a page
-// process. They end by themselves, should the test not end them.
+// process. They end with the test, however it ends.
 class BusyCore
 {
 public:
@@ -72,8 +74,8 @@ public:
         pinned = pinToCore(pagePid, core);
         for (int i = 0; i < loops; ++i) {
             auto *loop = new QProcess;
-            loop->start(QStringLiteral("timeout"), {QStringLiteral("300"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                    QStringLiteral("while :; do :; done")});
+            loop->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+            loop->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             if (loop->waitForStarted())
                 pinned &= pinToCore(loop->processId(), core);
             m_loops.append(loop);
