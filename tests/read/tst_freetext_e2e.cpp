@@ -294,5 +294,5 @@ void TestFreeTextE2E::cancelledSaveKeepsTheAnswer()
     QVERIFY(!QFile::exists(m_answerPath));
 }
 
-QTEST_MAIN(TestFreeTextE2E)
+COURSE_PAGES_TEST_MAIN(TestFreeTextE2E)
 #include "tst_freetext_e2e.moc"

@@ -195,5 +195,5 @@ void TestHungPageE2E::pageHangingAsItLoadsIsGivenUpOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!processRuns(engine->renderProcessPid()), Timeout);
 }
 
-QTEST_MAIN(TestHungPageE2E)
+COURSE_PAGES_TEST_MAIN(TestHungPageE2E)
 #include "tst_hungpage_e2e.moc"

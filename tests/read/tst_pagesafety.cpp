@@ -372,5 +372,5 @@ void TestPageSafety::pageGetsNothingFromOutsideItsCourse()
     QCOMPARE(m_platform->fakeMessages.texts(Messages::Kind::Error), QStringList());
 }
 
-QTEST_MAIN(TestPageSafety)
+COURSE_PAGES_TEST_MAIN(TestPageSafety)
 #include "tst_pagesafety.moc"
