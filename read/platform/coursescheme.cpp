@@ -75,9 +75,14 @@ void installHandler(QWebEngineProfile *profile)
         return;
     profile->installUrlSchemeHandler(name(), new CourseSchemeHandler(profile));
     profile->setUrlRequestInterceptor(new CourseRequestFilter(profile));
-    // A second layer under the engine's network settings: pages and their
-    // frames find no peer connections to make, and no new window, whose fresh
-    // script world would have them again.
+    // Only a best effort on top of the engine's network settings, which are
+    // what keeps peer connections from sending anything: the constructors are
+    // taken away where this script runs first, and no script can open a new
+    // window. The engine runs DocumentCreation scripts from a task it posts
+    // when a document commits, so a page's own scripts may run before it (on
+    // a busy machine, in the page itself), and documents made without a
+    // commit (a frame's first empty page read at once, javascript: and
+    // document.write documents, XSLT results) never get it.
     QWebEngineScript noPeers;
     noPeers.setName(QStringLiteral("course-no-peer-connections"));
     noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
