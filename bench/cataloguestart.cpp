@@ -12,6 +12,7 @@
 #include "application.h"
 #include "benchutil.h"
 #include "countingplatform.h"
+#include "enginecommandline.h"
 #include "coursescheme.h"
 #include "coursetext.h"
 #include "main.h"
@@ -96,7 +97,8 @@ int startOnce(int argc, char *argv[], const QString &dir, const QElapsedTimer &s
 {
     CourseScheme::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    EngineCommandLine engine(argc, argv);
+    QApplication app(engine.argc(), engine.argv());
     auto owned = std::make_unique<CountingPlatform>();
     const CountingPlatform &platform = *owned;
     Platform::install(std::move(owned));

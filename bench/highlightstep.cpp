@@ -9,6 +9,7 @@
 #include "benchutil.h"
 #include "countingplatform.h"
 #include "coursescheme.h"
+#include "enginecommandline.h"
 #include "pagecontrol.h"
 #include "pagehighlighter.h"
 #include "viewtxt.h"
@@ -173,7 +174,8 @@ int main(int argc, char *argv[])
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags += " --disable-ipc-flooding-protection";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    QApplication app(argc, argv);
+    EngineCommandLine engine(argc, argv);
+    QApplication app(engine.argc(), engine.argv());
     auto owned = std::make_unique<CountingPlatform>();
     const CountingPlatform &platform = *owned;
     Platform::install(std::move(owned));

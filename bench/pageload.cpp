@@ -9,6 +9,7 @@
 
 #include "benchutil.h"
 #include "coursescheme.h"
+#include "enginecommandline.h"
 #include "pagehighlighter.h"
 #include "webpagecontrol.h"
 
@@ -90,7 +91,8 @@ double firstHighlight(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    EngineCommandLine engine(argc, argv);
+    QApplication app(engine.argc(), engine.argv());
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");

@@ -8,6 +8,7 @@
 #include "coursecopy.h"
 #include "coursewindows.h"
 #include "dispatcher.h"
+#include "enginecommandline.h"
 #include "highlighttrail.h"
 #include "intro.h"
 #include "main.h"
@@ -506,18 +507,21 @@ int main(int argc, char *argv[])
 {
     // The page engine needs this before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    EngineCommandLine engine(argc, argv);
+    QApplication app(engine.argc(), engine.argv());
+    // The program's own options, less those the application object took.
+    const int ownCount = engine.programArgumentCount();
     QApplication::setQuitOnLastWindowClosed(false);
     if (!QDir().mkpath(outputDir()))
         qFatal("cannot make %s", qPrintable(outputDir()));
     int failures = 0;
     {
         CoursePictures course;
-        failures += QTest::qExec(&course, argc, argv);
+        failures += QTest::qExec(&course, ownCount, engine.argv());
     }
     {
         TrainerPictures trainer;
-        failures += QTest::qExec(&trainer, argc, argv);
+        failures += QTest::qExec(&trainer, ownCount, engine.argv());
     }
     return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "courseerror.h"
 #include "coursescheme.h"
+#include "enginecommandline.h"
 #include "intro.h"
 #include "main.h"
 #include "messages.h"
@@ -84,7 +85,8 @@ int runReadingCourse(int argc, char *argv[])
     // The page engine needs these before the application object exists.
     CourseScheme::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    EngineCommandLine engine(argc, argv);
+    QApplication app(engine.argc(), engine.argv());
     bool created = false;
     runHandler([&created] {
         createCourseWindows();

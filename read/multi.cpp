@@ -287,11 +287,13 @@ void TMultiFrm::finishFreeText(const PageDocument::Markup &markup)
         throw CourseError(markup.failure, CourseError::Kind::Page);
     const QByteArray bytes = AnsiText::toPageBytes(markup.text) + "\r\n";
     const QString path = saveDialog(m_saveFileName);
-    if (!path.isEmpty()) {
-        m_saveFileName = path;
-        // A file that cannot be written leaves the window open for another try.
-        writeAnswerFile(path, bytes);
-    }
+    // A cancelled dialog keeps the window and the learner's answer: closing it
+    // would lose the text. Exit still leaves.
+    if (path.isEmpty())
+        return;
+    m_saveFileName = path;
+    // A file that cannot be written leaves the window open for another try.
+    writeAnswerFile(path, bytes);
     close();
 }
 

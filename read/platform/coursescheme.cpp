@@ -1,6 +1,7 @@
 #include "coursescheme.h"
 
 #include "coursepath.h"
+#include "enginecommandline.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,25 +41,6 @@ public:
         info.block(info.requestUrl().scheme().toLatin1() != CourseScheme::name());
     }
 };
-// The engine's own network settings for every page of this process. Peer
-// connections open their sockets and resolve names below every request
-// filter and in every script world, so the engine itself is told: no UDP but
-// through a proxy, a proxy that leads nowhere (TCP to ICE servers and peers
-// goes through it), and no name resolves. Course pages come through our own
-// scheme and need neither sockets nor names. Added after whatever the
-// environment already holds, so that these win.
-void keepPagesOffTheNetwork()
-{
-    static const char *const flags[] = {
-        "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
-        "--proxy-server=socks5://127.0.0.1:1",
-        "--host-resolver-rules=\"MAP * ~NOTFOUND\"",
-    };
-    QByteArray value = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char *flag : flags)
-        value += (value.isEmpty() ? "" : " ") + QByteArray(flag);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", value);
-}
 } // namespace
 
 namespace CourseScheme {
@@ -73,7 +55,6 @@ void registerScheme()
     done = true;
     if (rootStore().isNull())
         rootStore() = QDir::currentPath();
-    keepPagesOffTheNetwork();
     QWebEngineUrlScheme scheme(name());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // No flags: pages of a local scheme may load its files only with local
@@ -89,13 +70,19 @@ QString courseRoot() { return rootStore().isNull() ? QDir::currentPath() : rootS
 
 void installHandler(QWebEngineProfile *profile)
 {
+    requireNetworkSettings();
     if (profile->urlSchemeHandler(name()))
         return;
     profile->installUrlSchemeHandler(name(), new CourseSchemeHandler(profile));
     profile->setUrlRequestInterceptor(new CourseRequestFilter(profile));
-    // A second layer under the engine's network settings: pages and their
-    // frames find no peer connections to make, and no new window, whose fresh
-    // script world would have them again.
+    // Only a best effort on top of the engine's network settings, which are
+    // what keeps peer connections from sending anything: the constructors are
+    // taken away where this script runs first, and no script can open a new
+    // window. The engine runs DocumentCreation scripts from a task it posts
+    // when a document commits, so a page's own scripts may run before it (on
+    // a busy machine, in the page itself), and documents made without a
+    // commit (a frame's first empty page read at once, javascript: and
+    // document.write documents, XSLT results) never get it.
     QWebEngineScript noPeers;
     noPeers.setName(QStringLiteral("course-no-peer-connections"));
     noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);

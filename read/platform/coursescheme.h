@@ -21,12 +21,12 @@ namespace CourseScheme {
 // The scheme's name ("course").
 QByteArray name();
 
-// Registers the scheme with the engine and sets the engine's network
-// settings that keep every page of the process off the network (no sockets of
-// peer connections leave, no name resolves). It must run before the
-// QApplication is created; webpagecontrol.cpp calls it during static
-// initialisation, so any program that links the page control (the reader, the
-// tests) has it done. Calling it again does nothing.
+// Registers the scheme with the engine. It must run before the QApplication
+// is created; webpagecontrol.cpp calls it during static initialisation, so
+// any program that links the page control (the reader, the tests) has it
+// done. Calling it again does nothing. The engine's network settings, which
+// keep every page off the network, come with the application's arguments
+// (enginecommandline.h).
 void registerScheme();
 
 // The folder whose files the scheme serves: the current directory when the
@@ -35,7 +35,7 @@ void setCourseRoot(const QString &folder);
 QString courseRoot();
 
 // Makes the profile serve the scheme and refuse every other request (once per
-// profile).
+// profile). Ends the program if the engine lacks its network settings.
 void installHandler(QWebEngineProfile *profile);
 
 // Whether a page may go to `url` at all: course pages, and the empty pages a

@@ -14,6 +14,9 @@
 #include "recordingplatform.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,6 +25,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 #include <signal.h>
 
@@ -42,6 +46,8 @@ private Q_SLOTS:
     void busyOrGonePageIsTold();
     void tooLargeAnswerIsRefusedWithAMessage();
     void tooLargePasteIsToldAtOnce();
+    void cancelledSaveKeepsTheAnswer_data();
+    void cancelledSaveKeepsTheAnswer();
 
 private:
     void launch();
@@ -87,11 +93,12 @@ void TestFreeTextE2E::launch()
 
 QVariant TestFreeTextE2E::js(const QString &script)
 {
-    std::optional<QVariant> answer;
-    page()->runJavaScript(script, [&answer](const QVariant &v) { answer = v; });
-    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, Timeout))
+    // Shared with the callback, which may come after this has given up.
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
+    if (!QTest::qWaitFor([&answer] { return answer->has_value(); }, Timeout))
         qWarning("no answer from the page to: %s", qPrintable(script.left(80)));
-    return answer.value_or(QVariant());
+    return answer->value_or(QVariant());
 }
 
 void TestFreeTextE2E::answerIsSavedWhole_data()
@@ -214,5 +221,78 @@ void TestFreeTextE2E::tooLargePasteIsToldAtOnce()
     QCOMPARE(errors().size(), 1);
 }
 
-QTEST_MAIN(TestFreeTextE2E)
+void TestFreeTextE2E::cancelledSaveKeepsTheAnswer_data()
+{
+    QTest::addColumn<bool>("escape");   // else the dialog's Cancel button
+    QTest::newRow("Escape") << true;
+    QTest::newRow("Cancel button") << false;
+}
+
+// The learner writes an answer, presses Check and then cancels the program's
+// own save dialog: the window and the answer stay, a later Check saves that
+// answer, and Exit still leaves.
+void TestFreeTextE2E::cancelledSaveKeepsTheAnswer()
+{
+    QFETCH(bool, escape);
+    const auto realDialog = MultiFrm->saveDialog;
+    launch();
+    MultiFrm->saveDialog = [this, realDialog](const QString &offered) {
+        ++m_asked;
+        return realDialog(offered);
+    };
+    const QString answer = QStringLiteral("Мой ответ, который нельзя терять");
+    js(QStringLiteral("document.querySelector('.answer').focus(); "
+                      "document.execCommand('insertText', false, '%1'); 1").arg(answer));
+    QTRY_VERIFY_WITH_TIMEOUT(js("document.querySelector('.answer').textContent").toString().contains(answer), Timeout);
+
+    // The dialog runs its own loop: it is answered from a timer once it shows.
+    bool cancelled = false;
+    QTimer watcher;
+    watcher.setInterval(10);
+    connect(&watcher, &QTimer::timeout, this, [&watcher, &cancelled, escape] {
+        const QPointer<QFileDialog> dialog = MultiFrm->SaveDialog1;
+        if (!dialog || !dialog->isVisible())
+            return;
+        watcher.stop();
+        if (escape) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons && buttons->button(QDialogButtonBox::Cancel));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        }
+        cancelled = dialog && !dialog->isVisible();
+    });
+    watcher.start();
+    click(MultiFrm->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked, 1, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled, Timeout);
+    QVERIFY(MultiFrm->isVisible());
+    QVERIFY(!QFile::exists(m_answerPath));
+    QVERIFY(js("document.querySelector('.answer').textContent").toString().contains(answer));
+    QCOMPARE(errors(), QStringList());
+    QCOMPARE(boxes(), QStringList());
+
+    // Checked again, the same answer is saved.
+    MultiFrm->saveDialog = [this](const QString &) { ++m_asked; return m_answerPath; };
+    click(MultiFrm->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked, 2, Timeout);
+    QVERIFY(!MultiFrm->isVisible());
+    QFile file(m_answerPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(decodeWindows1251(file.readAll()).contains(answer));
+
+    // A cancel then Exit leaves without saving.
+    QVERIFY(file.remove());
+    launch();
+    MultiFrm->saveDialog = [this](const QString &) { ++m_asked; return QString(); };
+    click(MultiFrm->m33);
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked, 3, Timeout);
+    QVERIFY(MultiFrm->isVisible());
+    click(MultiFrm->m55);
+    QVERIFY(!MultiFrm->isVisible());
+    QVERIFY(!QFile::exists(m_answerPath));
+}
+
+COURSE_PAGES_TEST_MAIN(TestFreeTextE2E)
 #include "tst_freetext_e2e.moc"

@@ -332,5 +332,5 @@ void TestHungPageE2E::pageHangingAsItLoadsIsStoppedAndSaidInItsPane()
     QVERIFY(!noticeShown(control));
 }
 
-QTEST_MAIN(TestHungPageE2E)
+COURSE_PAGES_TEST_MAIN(TestHungPageE2E)
 #include "tst_hungpage_e2e.moc"

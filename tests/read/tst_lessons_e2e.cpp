@@ -252,5 +252,5 @@ void TestLessonsE2E::soundServerGoesAndComesBack()
     QCOMPARE(errors(), told);
 }
 
-QTEST_MAIN(TestLessonsE2E)
+COURSE_PAGES_TEST_MAIN(TestLessonsE2E)
 #include "tst_lessons_e2e.moc"

@@ -682,5 +682,5 @@ void TestMainFrm::realPageShowsDescription()
              qPrintable(markup->left(400)));
 }
 
-QTEST_MAIN(TestMainFrm)
+COURSE_PAGES_TEST_MAIN(TestMainFrm)
 #include "tst_mainfrm.moc"

@@ -425,12 +425,18 @@ void TestMultiFrm::freeTextSave()
     load(doc);
     click(w->m33);
     QVERIFY(!w->Timer1->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);   // closes after a save and a cancel alike
-    QCOMPARE(offered.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, 20000);
+    // A save closes the window; a cancel keeps it, with the answer, until Exit.
+    QCOMPARE(w->isVisible(), !confirm);
     QCOMPARE(QFile::exists(path), !after.isEmpty());
     QCOMPARE(readAll(path), after);
     QVERIFY(errors().isEmpty());
     QVERIFY(boxes().isEmpty());
+    if (!confirm) {
+        click(w->m55);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(readAll(path), after);
+    }
 }
 
 void TestMultiFrm::freeTextOffersLastName()
@@ -447,7 +453,8 @@ void TestMultiFrm::freeTextOffersLastName()
     launch("7", "0");   // the next free-text lesson
     answerPath.clear();
     click(w->m33);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 2, 20000);
+    click(w->m55);
     QCOMPARE(offered, (QStringList{QString(), dir.filePath("first.htm")}));
     QCOMPARE(w->saveFileName(), dir.filePath("first.htm"));
 }

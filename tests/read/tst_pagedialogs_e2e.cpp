@@ -238,5 +238,5 @@ void TestPageDialogsE2E::leavingAtTheProgramsAskingIsNeverHeld()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-QTEST_MAIN(TestPageDialogsE2E)
+COURSE_PAGES_TEST_MAIN(TestPageDialogsE2E)
 #include "tst_pagedialogs_e2e.moc"

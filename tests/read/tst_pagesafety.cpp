@@ -184,9 +184,15 @@ try {
     worker.onerror = function () { done('worker', 'refused: error'); };
 } catch (e) { done('worker', 'refused: ' + e.name); }
 // Peer connections reach their ICE servers over UDP and TCP, past every
-// request filter. Any script world the page can make will do.
+// request filter. A page may well find the constructor (taking it away is
+// only a best effort of the page layer; tst_peerconnections tries every kind
+// of script world): what counts is that nothing arrives. A frame read at once
+// has it whenever any world does.
 var blank = document.createElement('iframe');
 document.body.appendChild(blank);
+var atOnce = document.createElement('iframe');
+document.body.appendChild(atOnce);
+var atOnceP = atOnce.contentWindow.RTCPeerConnection || atOnce.contentWindow.webkitRTCPeerConnection;
 var srcdoc = document.createElement('iframe');
 srcdoc.srcdoc = '<p>empty</p>';
 document.body.appendChild(srcdoc);
@@ -202,12 +208,13 @@ srcdoc.onload = function () {
             if (typeof P === 'function') found.push(realm);
         } catch (e) {}
     }
-    results['peer connection available'] = found.length ? 'got: in ' + found.join(', ') : 'refused: nowhere';
-    if (!found.length) { done('srcdoc', 'loaded'); return; }
+    results['peer connection constructor'] = typeof atOnceP === 'function' ? 'in a frame read at once' : 'nowhere';
+    if (found.length) results['peer connection constructor'] += ', in ' + found.join(', ');
+    var P = found.length ? realms[found[0]].RTCPeerConnection || realms[found[0]].webkitRTCPeerConnection : atOnceP;
+    if (typeof P !== 'function') { done('srcdoc', 'loaded'); return; }
     begin('peer connection');
     done('srcdoc', 'loaded');
     try {
-        var P = realms[found[0]].RTCPeerConnection || realms[found[0]].webkitRTCPeerConnection;
         var pc = new P({iceServers: [{urls: 'stun:127.0.0.1:%UDP%'},
                                      {urls: 'turn:127.0.0.1:%UDP%', username: 'u', credential: 'c'},
                                      {urls: 'turn:127.0.0.1:%TCP%?transport=tcp', username: 'u', credential: 'c'}]});
@@ -350,6 +357,13 @@ void TestPageSafety::pageGetsNothingFromOutsideItsCourse()
     QCOMPARE(results.value("own file").toString(), QStringLiteral("got: %1").arg(Own));
     QCOMPARE(results.value("own picture in the page").toString(), QStringLiteral("got: loaded"));
     QCOMPARE(results.value("course frame").toString(), QStringLiteral("loaded"));
+    // Where the page found a peer connection constructor, it tried it.
+    const QString constructor = results.value("peer connection constructor").toString();
+    QVERIFY(!constructor.isEmpty());
+    qInfo().noquote() << "peer connection constructor:" << constructor << "| peer connection:"
+                      << results.value("peer connection").toString();
+    if (constructor != QLatin1String("nowhere"))
+        QVERIFY2(results.contains("peer connection"), qPrintable(constructor));
     QStringList leaks;
     for (auto it = results.constBegin(); it != results.constEnd(); ++it) {
         if (!it.key().startsWith(QLatin1String("own ")) && it.value().toString().startsWith("got"))
@@ -369,8 +383,9 @@ void TestPageSafety::pageGetsNothingFromOutsideItsCourse()
             qWarning().noquote() << "leak:" << leak;
     }
     QVERIFY2(leaks.isEmpty(), qPrintable(QStringLiteral("%1 ways out, the first: %2").arg(leaks.size()).arg(leaks.value(0))));
-    QCOMPARE(m_platform->fakeMessages.texts(Messages::Kind::Error), QStringList());
+    const QStringList errors = m_platform->fakeMessages.texts(Messages::Kind::Error);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1String(" | "))));
 }
 
-QTEST_MAIN(TestPageSafety)
+COURSE_PAGES_TEST_MAIN(TestPageSafety)
 #include "tst_pagesafety.moc"

@@ -304,5 +304,5 @@ void TestPeerConnections::nothingLeavesFromAnyRealm()
         qInfo("Name queries not checked: the test runs outside tests/support/private-network");
 }
 
-QTEST_MAIN(TestPeerConnections)
+COURSE_PAGES_TEST_MAIN(TestPeerConnections)
 #include "tst_peerconnections.moc"

@@ -229,5 +229,5 @@ void TestViewTxtE2E::escapeInThePageClosesTheWindow()
     QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join('\n')));
 }
 
-QTEST_MAIN(TestViewTxtE2E)
+COURSE_PAGES_TEST_MAIN(TestViewTxtE2E)
 #include "tst_viewtxt_e2e.moc"

@@ -505,5 +505,5 @@ void TestWebPageControl::urlsStayInsideTheCourse()
     QCOMPARE(path, file.isEmpty() ? QString() : course + '/' + file);
 }
 
-QTEST_MAIN(TestWebPageControl)
+COURSE_PAGES_TEST_MAIN(TestWebPageControl)
 #include "tst_webpagecontrol.moc"

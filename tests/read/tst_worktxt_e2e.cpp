@@ -108,5 +108,5 @@ void tst_WorkTxtE2E::playTextWithTranslation()
     w.close();
 }
 
-QTEST_MAIN(tst_WorkTxtE2E)
+COURSE_PAGES_TEST_MAIN(tst_WorkTxtE2E)
 #include "tst_worktxt_e2e.moc"
