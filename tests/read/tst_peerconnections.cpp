@@ -10,6 +10,7 @@
 #include "coursescheme.h"
 #include "webpagecontrol.h"
 
+#include <QApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -130,11 +131,11 @@ function frame(setup, then) {
 var realm = decodeURIComponent(location.search.substring(1));
 var realms = {
     'page': function () { use(window); },
-    'frame read at once': function () {
-        var w = document.body.appendChild(document.createElement('iframe')).contentWindow;
-        var P = w.RTCPeerConnection || w.webkitRTCPeerConnection;
-        document.body.removeChild(document.body.lastChild);
-        use({RTCPeerConnection: P});
+    // The frame's first, empty document, taken in the same turn as the frame
+    // is made, before anything loads into it; the frame stays, so that what
+    // its constructor makes stays alive.
+    'new frame at once': function () {
+        use(document.body.appendChild(document.createElement('iframe')).contentWindow);
     },
     'about:blank?x': function () { frame(function (f) { f.src = 'about:blank?x'; }, function (f) { use(f.contentWindow); }); },
     'about:srcdoc': function () { frame(function (f) { f.src = 'about:srcdoc'; }, function (f) { use(f.contentWindow); }); },
@@ -198,13 +199,27 @@ private:
     QTemporaryDir m_dir;
     QString m_address;
     QWidget *m_window = nullptr;
+
+public:
+    // True when the whole test was skipped: main() then exits with the code
+    // CTest counts as skipped, where QTest would exit 0.
+    bool m_skipped = false;
 };
 
 void TestPeerConnections::initTestCase()
 {
+    // Where the full test is required (CI), what would make it skip or run
+    // without its own resolver fails it instead.
+    const bool required = qEnvironmentVariable("REQUIRE_FULL_SECURITY_TESTS") == QLatin1String("1");
+    if (required && qEnvironmentVariableIsEmpty("PRIVATE_NETWORK"))
+        QFAIL("REQUIRE_FULL_SECURITY_TESTS=1, and the test runs outside tests/support/private-network");
     m_address = outsideAddress();
-    if (m_address.isEmpty())
+    if (m_address.isEmpty()) {
+        if (required)
+            QFAIL("REQUIRE_FULL_SECURITY_TESTS=1, and this machine has no address but loopback");
+        m_skipped = true;
         QSKIP("This machine has no address but loopback, where candidate gathering never looks");
+    }
     QVERIFY(m_dir.isValid());
     CourseScheme::setCourseRoot(m_dir.path());
     QFile text(m_dir.filePath("text.txt"));
@@ -225,7 +240,7 @@ void TestPeerConnections::cleanup()
 void TestPeerConnections::nothingLeavesFromAnyRealm_data()
 {
     QTest::addColumn<QString>("realm");
-    for (const char *realm : {"page", "frame read at once", "about:blank?x", "about:srcdoc", "javascript:",
+    for (const char *realm : {"page", "new frame at once", "about:blank?x", "about:srcdoc", "javascript:",
                               "document.write", "nested", "svg", "srcdoc", "sandboxed srcdoc"})
         QTest::newRow(realm) << QString::fromLatin1(realm);
 }
@@ -304,5 +319,15 @@ void TestPeerConnections::nothingLeavesFromAnyRealm()
         qInfo("Name queries not checked: the test runs outside tests/support/private-network");
 }
 
-COURSE_PAGES_TEST_MAIN(TestPeerConnections)
+int main(int argc, char *argv[])
+{
+    // As COURSE_PAGES_TEST_MAIN does, and then the skip told apart.
+    EngineCommandLine engine(argc, argv);
+    QApplication app(engine.argc(), engine.argv());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPeerConnections test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int failed = QTest::qExec(&test, engine.programArgumentCount(), engine.argv());
+    return failed == 0 && test.m_skipped ? TEST_SKIP_CODE : failed;
+}
 #include "tst_peerconnections.moc"
