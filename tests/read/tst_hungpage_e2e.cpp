@@ -12,6 +12,7 @@
 #include "multi.h"
 #include "pagecontrol.h"
 #include "pagenotice.h"
+#include "processstate.h"
 #include "pageview.h"
 #include "recordingplatform.h"
 #include "webpagecontrol.h"
@@ -38,17 +39,6 @@ const char *const Hang = "setTimeout(function () { for (;;) {} }, 0); 1";
 // How long a page may keep a window waiting before the learner is asked.
 const int ResponseLimitMs = 1000;
 const QString NotAnswering = QStringLiteral("The lesson page does not respond. You can wait for it or stop it.");
-
-// Whether a process runs: it exists and is not a zombie waiting to be reaped.
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-}
 
 // Every thread of a process on one core.
 bool pinToCore(qint64 pid, int core)

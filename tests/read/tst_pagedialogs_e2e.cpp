@@ -11,6 +11,7 @@
 #include "multi.h"
 #include "pagecontrol.h"
 #include "pagenotice.h"
+#include "processstate.h"
 #include "pageview.h"
 #include "recordingplatform.h"
 #include "systemmouse.h"
@@ -29,16 +30,6 @@ namespace {
 
 const int Timeout = 90000;
 const int ResponseLimitMs = 1000;
-
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-}
 
 } // namespace
 
