@@ -93,12 +93,7 @@ void TestFreeTextE2E::launch()
 
 QVariant TestFreeTextE2E::js(const QString &script)
 {
-    // Shared with the callback, which may come after this has given up.
-    const auto answer = std::make_shared<std::optional<QVariant>>();
-    page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
-    if (!QTest::qWaitFor([&answer] { return answer->has_value(); }, Timeout))
-        qWarning("no answer from the page to: %s", qPrintable(script.left(80)));
-    return answer->value_or(QVariant());
+    return pageScript(page(), script, Timeout);
 }
 
 void TestFreeTextE2E::answerIsSavedWhole_data()

@@ -147,15 +147,7 @@ void TestHungPageE2E::launch(const char *type)
 
 QVariant TestHungPageE2E::js(QWebEnginePage *page, const QString &script)
 {
-    std::optional<QVariant> answer;
-    QPointer<QObject> guard(this);
-    page->runJavaScript(script, [&answer, guard](const QVariant &v) {
-        if (guard)
-            answer = v;
-    });
-    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, Timeout))
-        qWarning("no answer from the page to: %s", qPrintable(script.left(80)));
-    return answer.value_or(QVariant());
+    return pageScript(page, script, Timeout);
 }
 
 void TestHungPageE2E::hungLessonPageIsStoppedByTheLearner_data()

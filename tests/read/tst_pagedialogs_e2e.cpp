@@ -91,15 +91,7 @@ int TestPageDialogsE2E::describeWith(const char *type, const QByteArray &markup)
 
 QVariant TestPageDialogsE2E::js(QWebEnginePage *page, const QString &script)
 {
-    std::optional<QVariant> answer;
-    QPointer<QObject> guard(this);
-    page->runJavaScript(script, [&answer, guard](const QVariant &v) {
-        if (guard)
-            answer = v;
-    });
-    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, Timeout))
-        qWarning("no answer from the page to: %s", qPrintable(script.left(80)));
-    return answer.value_or(QVariant());
+    return pageScript(page, script, Timeout);
 }
 
 // A page that raises dialogs one after another for ever: the first holds no

@@ -1,5 +1,6 @@
 #include "courseerror.h"
 #include "coursescheme.h"
+#include "pageview.h"
 #include "webpagecontrol.h"
 
 #include <QImage>
@@ -159,11 +160,7 @@ void TestWebPageControl::load(const QString &windowsPath)
 // Evaluates a script in the page's main world and waits for the answer.
 QVariant TestWebPageControl::js(const QString &script)
 {
-    auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    m_control->view()->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = {true, v}; });
-    if (!QTest::qWaitFor([&] { return answer->first; }, 20000))
-        qWarning("no answer from the page to: %s", qPrintable(script));
-    return answer->second;
+    return pageScript(m_control->view()->page(), script, 20000);
 }
 
 void TestWebPageControl::loadsPageAndDescribesIt()
