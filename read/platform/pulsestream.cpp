@@ -102,7 +102,6 @@ std::unique_ptr<PulseStream> PulseStream::playFile(const QString &path, const Wa
     s->m_format = format;
     s->m_offset = offset;
     s->m_length = std::max<qint64>(length, 0);
-    s->start();
     return s;
 }
 
@@ -114,7 +113,6 @@ std::unique_ptr<PulseStream> PulseStream::playMemory(const QByteArray &data, con
     s->m_format = format;
     s->m_offset = std::clamp<qint64>(offset, 0, data.size());
     s->m_length = data.size() - s->m_offset;
-    s->start();
     return s;
 }
 
@@ -124,12 +122,12 @@ std::unique_ptr<PulseStream> PulseStream::record(FormatChoice choose, QByteArray
     s->m_choose = std::move(choose);
     s->m_recorded = std::move(before);
     s->m_recordedBefore = s->m_recorded.size();
-    s->start();
     return s;
 }
 
 void PulseStream::start()
 {
+    Q_ASSERT(!m_thread.joinable());
     // Whole frames only: the server takes nothing else.
     const int align = std::max(m_format.blockAlign(), 1);
     m_length -= m_length % align;
@@ -155,17 +153,12 @@ void PulseStream::stop()
         m_thread.join();
 }
 
-QByteArray PulseStream::takeRecording()
+std::optional<PulseStream::Recording> PulseStream::takeRecording()
 {
     stop();
-    return std::exchange(m_recorded, QByteArray());
-}
-
-std::optional<WavFormat> PulseStream::recordFormat() const
-{
     if (!m_formatChosen)
         return std::nullopt;
-    return m_format;
+    return Recording{std::exchange(m_recorded, QByteArray()), m_format};
 }
 
 void PulseStream::run()

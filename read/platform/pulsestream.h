@@ -24,6 +24,9 @@ struct pa_stream;
 // GUI thread: a server that has gone or does not answer cannot hold the window
 // up. Everything but the signals is called from the thread that made the
 // stream.
+//
+// A stream is made stopped: its owner connects to its signals and then calls
+// start(), so that a failure found at once is never emitted to nobody.
 class PulseStream : public QObject
 {
     Q_OBJECT
@@ -52,6 +55,9 @@ public:
     // which are in the format that choose picks.
     static std::unique_ptr<PulseStream> record(FormatChoice choose, QByteArray before, int startTimeoutMs);
 
+    // Starts the stream's thread; once only, after the signals are connected.
+    void start();
+
     // Stops the stream. The stream's thread never waits on the server, so
     // this returns at once.
     ~PulseStream() override;
@@ -59,10 +65,15 @@ public:
 
     // Sound heard so far while playing, recorded so far while recording.
     qint64 elapsedMs() const { return m_elapsedMs; }
-    // Once stopped: what was recorded, after `before`, and its format (none
-    // when the stream never got as far as choosing it).
-    QByteArray takeRecording();
-    std::optional<WavFormat> recordFormat() const;
+    // A recording's samples, `before` and what followed, in their format.
+    struct Recording {
+        QByteArray samples;
+        WavFormat format;
+    };
+    // Stops the stream, then gives what was recorded; none when it never got
+    // as far as choosing its format. Both are the stream thread's until it
+    // has ended, so nothing reads them before.
+    std::optional<Recording> takeRecording();
 
 Q_SIGNALS:
     // Played to its end.
@@ -74,7 +85,6 @@ Q_SIGNALS:
 private:
     enum class Kind { Play, Record };
     PulseStream(Kind kind, int startTimeoutMs);
-    void start();
     void run();
     void fail(Failure failure, const QString &detail = QString());
     void succeed();

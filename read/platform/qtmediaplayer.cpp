@@ -186,6 +186,7 @@ bool QtMediaPlayer::startStream()
         m_position = durationMs();
         m_mode = Stopped;
     });
+    m_stream->start();
     return true;
 }
 
@@ -446,6 +447,7 @@ void QtMediaPlayer::StartRecording()
     releaseSource();
     m_stream = PulseStream::record(choose, std::move(kept), m_soundTimeoutMs);
     watchStream(m_stream.get());
+    m_stream->start();
     m_keptMs = soundFormat.bytesToMs(keep);
     m_mode = Recording;
 }
@@ -457,9 +459,9 @@ void QtMediaPlayer::finishRecording()
     const std::unique_ptr<PulseStream> stream = std::move(m_stream);
     m_mode = Stopped;
     // A recording that never started leaves the sound as it was.
-    if (const std::optional<WavFormat> format = stream->recordFormat()) {
-        m_data = stream->takeRecording();
-        m_format = *format;
+    if (std::optional<PulseStream::Recording> recording = stream->takeRecording()) {
+        m_data = std::move(recording->samples);
+        m_format = recording->format;
         m_edited = true;
         m_position = m_format.bytesToMs(m_data.size());
     }

@@ -124,6 +124,8 @@ private slots:
     void stuckServerHoldsNothingUp_data();
     void stuckServerHoldsNothingUp();
     void monitorIsNoMicrophone();
+    void everyFailureIsTold_data();
+    void everyFailureIsTold();
 
 private:
     QString writeWav(const QString &name, const QByteArray &data, const WavFormat &format = cdFormat());
@@ -838,6 +840,47 @@ void TestQtMediaPlayer::monitorIsNoMicrophone()
     QCOMPARE(recordFailed.at(0).at(0).toString(), QStringLiteral("Cannot record: no sound input device"));
     QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
     QCOMPARE(player.Position(), 0);
+}
+
+void TestQtMediaPlayer::everyFailureIsTold_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("play") << false;
+    QTest::newRow("recording") << true;
+}
+
+// With no sound server at all a stream fails as soon as its thread runs,
+// before the call that started it has returned. The player hears of it all
+// the same, every time. (CTest runs this once more with the thread that
+// starts a thread held back after each start: tests/support/slowthreadstart.)
+void TestQtMediaPlayer::everyFailureIsTold()
+{
+    QFETCH(bool, recording);
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir->path() + QStringLiteral("/no-server")));
+    const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", oldServer); });
+
+    QtMediaPlayer player;
+    QSignalSpy playFailed(&player, &MediaPlayer::playFailed);
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    QSignalSpy &failed = recording ? recordFailed : playFailed;
+    player.FileName = writeWav(QStringLiteral("temp.wav"), recording ? QByteArray() : tone(1000, 440));
+    player.Open();
+    const QString expected = recording ? QStringLiteral("Cannot record: the sound system is not available")
+                                       : QStringLiteral("Cannot play \"%1\": the sound system is not available")
+                                             .arg(CourseMessage::fileName(player.FileName));
+    for (int round = 1; round <= 20; ++round) {
+        if (recording)
+            player.StartRecording();
+        else
+            player.Play();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), round, Timeout);
+        const QString message = failed.last().at(0).toString();
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+        QCOMPARE(player.Position(), 0);
+    }
+    QCOMPARE(playFailed.count() + recordFailed.count(), 20);
 }
 
 QTEST_GUILESS_MAIN(TestQtMediaPlayer)
