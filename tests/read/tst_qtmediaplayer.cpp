@@ -126,6 +126,8 @@ private slots:
     void monitorIsNoMicrophone();
     void everyFailureIsTold_data();
     void everyFailureIsTold();
+    void frozenServerIsTold_data();
+    void frozenServerIsTold();
 
 private:
     QString writeWav(const QString &name, const QByteArray &data, const WavFormat &format = cdFormat());
@@ -881,6 +883,71 @@ void TestQtMediaPlayer::everyFailureIsTold()
         QCOMPARE(player.Position(), 0);
     }
     QCOMPARE(playFailed.count() + recordFailed.count(), 20);
+}
+
+void TestQtMediaPlayer::frozenServerIsTold_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("play") << false;
+    QTest::newRow("recording") << true;
+}
+
+// The sound server freezes (SIGSTOP) under a running play or recording: the
+// player says once that the sound system does not answer, without holding
+// the event loop, a recording keeps what came before, and once the server
+// runs again the next play and recording work.
+void TestQtMediaPlayer::frozenServerIsTold()
+{
+    QFETCH(bool, recording);
+    QtMediaPlayer player;
+    player.setSoundTimeoutMs(2000);
+    QSignalSpy playFailed(&player, &MediaPlayer::playFailed);
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    const QString song = writeWav(QStringLiteral("song.wav"), tone(30000, 440));
+    const QString temp = writeWav(QStringLiteral("temp.wav"), {});
+    player.FileName = recording ? temp : song;
+    player.Open();
+    if (recording)
+        player.StartRecording();
+    else
+        player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, Timeout);
+
+    QVERIFY(soundServer({QStringLiteral("freeze")}));
+    auto resume = qScopeGuard([] { soundServer({QStringLiteral("resume")}); });
+    QSignalSpy &failed = recording ? recordFailed : playFailed;
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, Timeout);
+    QCOMPARE(failed.at(0).at(0).toString(),
+             recording ? QStringLiteral("The recording stopped: the sound system does not answer")
+                       : QStringLiteral("The sound of \"%1\" stopped: the sound system does not answer")
+                             .arg(CourseMessage::fileName(song)));
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+    QVERIFY(player.Position() >= 500);
+    if (recording) {
+        QVERIFY(player.durationMs() >= 500);
+        player.Save();
+        const QString heard = toneMissingFrom(temp);
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+    resume.dismiss();
+    QVERIFY(soundServer({QStringLiteral("resume")}));
+
+    writeWav(QStringLiteral("temp.wav"), {});
+    player.FileName = temp;
+    player.Open();
+    player.StartRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
+    player.Stop();
+    player.Save();
+    const QString heard = toneMissingFrom(temp);
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    player.FileName = song;
+    player.Open();
+    player.setPosition(29000);
+    player.Play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
+    QCOMPARE(player.Position(), 30000);
+    QCOMPARE(playFailed.count() + recordFailed.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestQtMediaPlayer)
