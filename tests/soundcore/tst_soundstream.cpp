@@ -14,7 +14,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -341,7 +343,7 @@ void TestSoundStream::recordingKeepsWhatCameBefore()
     QVERIFY(peak16(all.mid(before.size())) > 100);
 }
 
-enum class Moment { AtOnce, Started, FirstSound, SomeSound, Finished };
+enum class Moment { AtOnce, FormatChosen, Started, FirstSound, SomeSound, Finished };
 Q_DECLARE_METATYPE(Moment)
 
 void TestSoundStream::stopsAtEveryMoment_data()
@@ -352,6 +354,7 @@ void TestSoundStream::stopsAtEveryMoment_data()
     QTest::newRow("play, once started") << false << Moment::Started;
     QTest::newRow("play, at its end") << false << Moment::Finished;
     QTest::newRow("recording, at once") << true << Moment::AtOnce;
+    QTest::newRow("recording, as its format is chosen") << true << Moment::FormatChosen;
     QTest::newRow("recording, once started") << true << Moment::Started;
     QTest::newRow("recording, at the first sound") << true << Moment::FirstSound;
     QTest::newRow("recording, after some sound") << true << Moment::SomeSound;
@@ -367,12 +370,25 @@ void TestSoundStream::stopsAtEveryMoment()
     const QByteArray sound = tone(60);
     for (int round = 0; round < 15; ++round) {
         const QByteArray before = round % 2 ? tone(20) : QByteArray();
+        // Told on the stream's thread as it chooses, just before it takes the
+        // format: the stop comes while the thread is busy with it.
+        auto choosing = std::make_shared<std::promise<void>>();
+        std::future<void> chosen = choosing->get_future();
         std::unique_ptr<SoundStream> stream =
-            recording ? recordCd(before) : SoundStream::playMemory(sound, cdFormat(), 0, quickOptions());
+            recording ? SoundStream::record(
+                            [choosing](const SoundFormat &) {
+                                choosing->set_value();
+                                return std::optional(cdFormat());
+                            },
+                            before, quickOptions())
+                      : SoundStream::playMemory(sound, cdFormat(), 0, quickOptions());
         Listener heard(stream.get());
         stream->start();
         switch (moment) {
         case Moment::AtOnce: break;
+        case Moment::FormatChosen:
+            QVERIFY(chosen.wait_for(std::chrono::milliseconds(Timeout)) == std::future_status::ready);
+            break;
         case Moment::Started: QTRY_COMPARE_WITH_TIMEOUT(heard.started, 1, Timeout); break;
         case Moment::FirstSound: QTRY_VERIFY_WITH_TIMEOUT(heard.captured >= 1, Timeout); break;
         case Moment::SomeSound: QTRY_VERIFY_WITH_TIMEOUT(heard.captured >= 3, Timeout); break;
