@@ -288,7 +288,8 @@ void QtMediaPlayer::streamFailed(SoundStream::Failure failure, const QString &de
     m_mode = Stopped;
     switch (failure) {
     case SoundStream::Failure::ServerLost:
-        Q_EMIT playFailed(QStringLiteral("The sound of \"%1\" stopped: the sound system went away%2").arg(file, reason));
+        Q_EMIT playFailed(
+            QStringLiteral("The sound of \"%1\" stopped: the sound system went away%2").arg(file, reason));
         break;
     case SoundStream::Failure::Stalled:
         Q_EMIT playFailed(QStringLiteral("The sound of \"%1\" stopped: the sound system does not answer").arg(file));

@@ -124,6 +124,7 @@ private slots:
     void stuckServerHoldsNothingUp_data();
     void stuckServerHoldsNothingUp();
     void monitorIsNoMicrophone();
+    void recordingMovedToAMonitorStops();
     void everyFailureIsTold_data();
     void everyFailureIsTold();
     void frozenServerIsTold_data();
@@ -842,6 +843,28 @@ void TestQtMediaPlayer::monitorIsNoMicrophone()
     QCOMPARE(recordFailed.at(0).at(0).toString(), QStringLiteral("Cannot record: no sound input device"));
     QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
     QCOMPARE(player.Position(), 0);
+}
+
+// The server moves a running recording to the monitor of an output (as it
+// does when the microphone goes): the recording stops there, told once, and
+// keeps what the microphone gave before.
+void TestQtMediaPlayer::recordingMovedToAMonitorStops()
+{
+    QtMediaPlayer player;
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    player.FileName = writeWav(QStringLiteral("temp.wav"), {});
+    player.Open();
+    player.StartRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, Timeout);
+    QVERIFY(soundServer({QStringLiteral("recordings-to-monitor")}));
+    QTRY_COMPARE_WITH_TIMEOUT(recordFailed.count(), 1, Timeout);
+    QCOMPARE(recordFailed.at(0).at(0).toString(),
+             QStringLiteral("The recording stopped: the sound input device went away"));
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+    QVERIFY(player.durationMs() >= 500);
+    player.Save();
+    const QString heard = toneMissingFrom(player.FileName);
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
 }
 
 void TestQtMediaPlayer::everyFailureIsTold_data()
