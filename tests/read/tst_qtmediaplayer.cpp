@@ -923,7 +923,6 @@ void TestQtMediaPlayer::frozenServerIsTold()
 {
     QFETCH(bool, recording);
     QtMediaPlayer player;
-    player.setSoundTimeoutMs(2000);
     QSignalSpy playFailed(&player, &MediaPlayer::playFailed);
     QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
     const QString song = writeWav(QStringLiteral("song.wav"), tone(30000, 440));

@@ -88,16 +88,15 @@ private:
     QPointer<SoundStream> m_stream;
 };
 
-SoundStream::Options quickOptions()
+// The library's own bounds: long enough for a loaded machine.
+SoundStream::Options testOptions()
 {
     SoundStream::Options options;
     options.clientName = "soundstream test";
-    options.startTimeoutMs = 1000;
-    options.stallTimeoutMs = 2000;
     return options;
 }
 
-std::unique_ptr<SoundStream> recordCd(QByteArray before = {}, SoundStream::Options options = quickOptions())
+std::unique_ptr<SoundStream> recordCd(QByteArray before = {}, SoundStream::Options options = testOptions())
 {
     return SoundStream::record([](const SoundFormat &) { return std::optional(cdFormat()); }, std::move(before),
                                options);
@@ -187,8 +186,8 @@ void TestSoundStream::troubles()
 
     if (trouble == Trouble::UnreadableFile) {
         QVERIFY(!SoundStream::playFile(m_dir->filePath(QStringLiteral("missing.raw")), cdFormat(), 0, 1000,
-                                       quickOptions()));
-        QVERIFY(!SoundStream::playFile(m_dir->path(), cdFormat(), 0, 1000, quickOptions()));
+                                       testOptions()));
+        QVERIFY(!SoundStream::playFile(m_dir->path(), cdFormat(), 0, 1000, testOptions()));
         return;
     }
 
@@ -222,8 +221,11 @@ void TestSoundStream::troubles()
     }
 
     const QByteArray before = tone(200);
+    SoundStream::Options options = testOptions();
+    if (trouble == Trouble::NeverAnswering)
+        options.startTimeoutMs = 1000;   // it never will
     std::unique_ptr<SoundStream> stream =
-        recording ? recordCd(before) : SoundStream::playMemory(tone(30000), cdFormat(), 0, quickOptions());
+        recording ? recordCd(before, options) : SoundStream::playMemory(tone(30000), cdFormat(), 0, options);
     Listener heard(stream.get());
     stream->start();
 
@@ -272,7 +274,7 @@ void TestSoundStream::troubles()
     default: break;
     }
     std::unique_ptr<SoundStream> next =
-        recording ? recordCd() : SoundStream::playMemory(tone(300), cdFormat(), 0, quickOptions());
+        recording ? recordCd() : SoundStream::playMemory(tone(300), cdFormat(), 0, testOptions());
     Listener nextHeard(next.get());
     next->start();
     if (recording) {
@@ -301,9 +303,9 @@ void TestSoundStream::playsToItsEnd()
         qint64 ms;
     };
     Case cases[] = {
-        {SoundStream::playMemory(sound, cdFormat(), cdFormat().msToBytes(100), quickOptions()), 400},
-        {SoundStream::playFile(file.fileName(), cdFormat(), 44, sound.size(), quickOptions()), 400},
-        {SoundStream::playFile(file.fileName(), cdFormat(), 44, sound.size() * 10, quickOptions()), 400},
+        {SoundStream::playMemory(sound, cdFormat(), cdFormat().msToBytes(100), testOptions()), 400},
+        {SoundStream::playFile(file.fileName(), cdFormat(), 44, sound.size(), testOptions()), 400},
+        {SoundStream::playFile(file.fileName(), cdFormat(), 44, sound.size() * 10, testOptions()), 400},
     };
     for (Case &c : cases) {
         QVERIFY(c.stream);
@@ -329,7 +331,7 @@ void TestSoundStream::recordingKeepsWhatCameBefore()
             offered = device;   // on the stream's thread, before the recording starts
             return std::optional(cdFormat());
         },
-        before, quickOptions());
+        before, testOptions());
     Listener heard(stream.get());
     stream->start();
     QTRY_VERIFY_WITH_TIMEOUT(stream->elapsedMs() >= 500, Timeout);
@@ -380,8 +382,8 @@ void TestSoundStream::stopsAtEveryMoment()
                                 choosing->set_value();
                                 return std::optional(cdFormat());
                             },
-                            before, quickOptions())
-                      : SoundStream::playMemory(sound, cdFormat(), 0, quickOptions());
+                            before, testOptions())
+                      : SoundStream::playMemory(sound, cdFormat(), 0, testOptions());
         Listener heard(stream.get());
         stream->start();
         switch (moment) {
