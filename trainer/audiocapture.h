@@ -2,20 +2,18 @@
 
 #include <QAudioFormat>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <memory>
 
-class CaptureSession;
 class CaptureStream;
 class QIODevice;
+class SoundStream;
 
 // Capture from the sound server's microphone, and the one owner of the
-// connection it comes over and of the stream it is read from. Each start
-// connects to the server afresh, on a thread of its own: no call here waits
-// for the server, so a server that is gone, restarting or not answering
-// never holds the caller, and one that came back is found by the next start.
+// stream it comes over (a SoundStream: a connection of its own, on a thread
+// of its own, started afresh by each start). No call here waits for the
+// server, so a server that is gone, restarting or not answering never holds
+// the caller, and one that came back is found by the next start.
 //
 // Only a real microphone is taken: the monitor of an output (what a sound
 // card plays) never is, neither at the start nor when the server moves the
@@ -33,13 +31,16 @@ public:
     Q_ENUM(Failure)
     // Why a running capture ended by itself.
     enum class Loss {
-        SoundSystem, // the sound server went away
-        Microphone   // the microphone went away, or the server moved the stream off it
+        SoundSystem,         // the sound server went away
+        SoundSystemStalled,  // the sound server stopped answering: no sound came for a while
+        Microphone           // the microphone went away, or the server moved the stream off it
     };
     Q_ENUM(Loss)
 
-    // How long a start may take before it counts as failed.
+    // How long a start may take before it counts as failed, and how long a
+    // running capture may go without sound before it counts as lost.
     static constexpr int defaultStartTimeLimitMs = 3000;
+    static constexpr int defaultStallTimeLimitMs = 4000;
 
     explicit AudioCapture(QObject *parent = nullptr);
     ~AudioCapture() override;
@@ -61,6 +62,7 @@ public:
     // The format the bytes come in.
     QAudioFormat format() const { return m_format; }
     void setStartTimeLimit(int ms) { m_startTimeLimitMs = ms; }
+    void setStallTimeLimit(int ms) { m_stallTimeLimitMs = ms; }
 
 signals:
     void started();
@@ -72,14 +74,13 @@ signals:
     void lost(AudioCapture::Loss why);
 
 private:
-    void onEvent(quint64 generation, int event);
-    void onStartTimeout();
+    void onFailed(int failure);
 
-    std::unique_ptr<CaptureSession> m_session;
+    std::unique_ptr<SoundStream> m_sound;
     CaptureStream *m_stream = nullptr; // a child of this object, while the capture is active
     QAudioFormat m_format;
-    QTimer m_startTimer;
     int m_startTimeLimitMs = defaultStartTimeLimitMs;
+    int m_stallTimeLimitMs = defaultStallTimeLimitMs;
     bool m_running = false;
     quint64 m_generation = 0; // counts the captures started and ended
 };

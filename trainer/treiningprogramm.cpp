@@ -41,6 +41,8 @@ const QString noSoundSystemForCheck =
 const QString noSoundSystemForAnswer = QStringLiteral("Звуковая система недоступна: этот ответ не записывается.");
 const QString soundSystemStopped =
     QStringLiteral("Звуковая система перестала работать: запись прервана, сказанное до этого сохранится.");
+const QString soundSystemNotAnswering =
+    QStringLiteral("Звуковая система не отвечает: запись прервана, сказанное до этого сохранится.");
 
 // What a page that records says when its capture does not start.
 QString noInput(int page, AudioCapture::Failure why)
@@ -603,8 +605,10 @@ void TreiningProgramm::onCaptureLost(AudioCapture::Loss why)
     // Said where a recording was cut short; otherwise the next recording
     // says what it finds.
     if (recording && !m_destroying)
-        sayOnPage(ui->stackedWidget->currentIndex(),
-                  why == AudioCapture::Loss::SoundSystem ? soundSystemStopped : microphoneStopped);
+        sayOnPage(ui->stackedWidget->currentIndex(), why == AudioCapture::Loss::SoundSystem ? soundSystemStopped
+                                                     : why == AudioCapture::Loss::SoundSystemStalled
+                                                         ? soundSystemNotAnswering
+                                                         : microphoneStopped);
 }
 
 namespace {
@@ -803,14 +807,18 @@ void TreiningProgramm::onPlaybackFailed(const QString &fileName, AudioPlayback::
     case AudioPlayback::Problem::SoundSystemLost:
         reason = QStringLiteral("звуковая система перестала работать");
         break;
+    case AudioPlayback::Problem::SoundSystemStalled:
+        reason = QStringLiteral("звуковая система не отвечает");
+        break;
     case AudioPlayback::Problem::NoSoundSystem:
     case AudioPlayback::Problem::None:
         reason = QStringLiteral("звуковая система недоступна");
         break;
     }
-    const QString text = why == AudioPlayback::Problem::SoundSystemLost
-                             ? QStringLiteral("Прослушивание прервано:\n%1\n\nПричина: %2.")
-                             : QStringLiteral("Не удалось прослушать запись:\n%1\n\nПричина: %2.");
+    const bool cutShort =
+        why == AudioPlayback::Problem::SoundSystemLost || why == AudioPlayback::Problem::SoundSystemStalled;
+    const QString text = cutShort ? QStringLiteral("Прослушивание прервано:\n%1\n\nПричина: %2.")
+                                  : QStringLiteral("Не удалось прослушать запись:\n%1\n\nПричина: %2.");
     // Told once the play's own handler has returned: a press during the
     // message may replace the play.
     QTimer::singleShot(0, this, [text = text.arg(QDir::toNativeSeparators(resultsFolder + fileName), reason)] {

@@ -14,12 +14,13 @@
 //    returns at once; the sound stops by itself at the end.
 //  - Pause pauses while playing, resumes while paused, else does nothing.
 //  - setPosition seeks and leaves the player stopped.
-//  - A Play whose sound cannot be heard (the sound system is not there or
-//    goes away, the sound cannot be decoded, holds no sound or does not move)
-//    is reported by playFailed, once for each such Play.
+//  - A Play whose sound cannot be heard (the sound system is not there, goes
+//    away or stops answering, the sound cannot be decoded, holds no sound or
+//    does not move) is reported by playFailed, once for each such Play.
 //  - A recording that cannot start (no sound system, no microphone) or stops
-//    before Stop (the sound system went away) is reported by recordFailed,
-//    once; what was recorded up to then is kept, for Save.
+//    before Stop (the sound system went away or stopped answering, the
+//    microphone went) is reported by recordFailed, once; what was recorded up
+//    to then is kept, for Save.
 class MediaPlayer : public QObject
 {
     Q_OBJECT

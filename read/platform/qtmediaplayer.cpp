@@ -39,6 +39,40 @@ QString undecodable(const QString &backendText)
                                  : QStringLiteral("it cannot be decoded (%1)").arg(backendText);
 }
 
+std::optional<SoundFormat> toSoundFormat(const WavFormat &f)
+{
+    SoundFormat sound;
+    sound.channels = f.channels;
+    sound.sampleRate = f.sampleRate;
+    if (f.formatTag == WavFormat::Float && f.bitsPerSample == 32)
+        sound.sample = SoundFormat::Sample::Float32;
+    else if (f.formatTag != WavFormat::Pcm)
+        return std::nullopt;
+    else if (f.bitsPerSample == 8)
+        sound.sample = SoundFormat::Sample::UInt8;
+    else if (f.bitsPerSample == 16)
+        sound.sample = SoundFormat::Sample::Int16;
+    else if (f.bitsPerSample == 24)
+        sound.sample = SoundFormat::Sample::Int24;
+    else if (f.bitsPerSample == 32)
+        sound.sample = SoundFormat::Sample::Int32;
+    else
+        return std::nullopt;
+    if (!sound.isValid())
+        return std::nullopt;
+    return sound;
+}
+
+WavFormat toWavFormat(const SoundFormat &sound)
+{
+    WavFormat f;
+    f.channels = sound.channels;
+    f.sampleRate = sound.sampleRate;
+    f.bitsPerSample = sound.bytesPerSample() * 8;
+    f.formatTag = sound.sample == SoundFormat::Sample::Float32 ? WavFormat::Float : WavFormat::Pcm;
+    return f;
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -166,41 +200,55 @@ void QtMediaPlayer::releaseSource()
     m_output = nullptr;
 }
 
+SoundStream::Options QtMediaPlayer::streamOptions(const char *streamName) const
+{
+    SoundStream::Options options;
+    options.startTimeoutMs = m_soundTimeoutMs;
+    options.stallTimeoutMs = m_soundTimeoutMs;
+    options.clientName = "read";
+    options.streamName = streamName;
+    return options;
+}
+
 bool QtMediaPlayer::startStream()
 {
     const WavFormat format = m_edited ? m_format : m_wav->format;
     const qint64 total = m_edited ? m_data.size() : m_wav->dataSize;
     const qint64 from = std::min(format.msToBytes(m_playFrom), total);
-    m_stream = m_edited ? PulseStream::playMemory(m_data, format, from, m_soundTimeoutMs)
-                        : PulseStream::playFile(m_path, format, m_wav->dataOffset + from, total - from,
-                                                m_soundTimeoutMs);
+    // A format the server has no samples for is told by the stream, as the
+    // sound system's.
+    const SoundFormat sound = toSoundFormat(format).value_or(SoundFormat{SoundFormat::Sample::Int16, 0, 0});
+    const SoundStream::Options options = streamOptions("Lesson sound");
+    m_stream = m_edited ? SoundStream::playMemory(m_data, sound, from, options)
+                        : SoundStream::playFile(m_path, sound, m_wav->dataOffset + from, total - from, options);
     if (!m_stream)
         return false;
     // The stream starts on the frame that holds m_playFrom.
     m_streamFrom = from < total ? m_playFrom : format.bytesToMs(total);
     watchStream(m_stream.get());
-    connect(m_stream.get(), &PulseStream::finished, this, [this, stream = QPointer(m_stream.get())] {
+    connect(m_stream.get(), &SoundStream::finished, this, [this, stream = QPointer(m_stream.get())] {
         if (!stream || stream != m_stream.get() || m_mode != Playing)
             return;
         m_stream.reset();
         m_position = durationMs();
         m_mode = Stopped;
     });
+    m_stream->start();
     return true;
 }
 
 // The stream's reports come from its thread, queued: one about a stream that
 // has since been stopped is old news.
-void QtMediaPlayer::watchStream(PulseStream *stream)
+void QtMediaPlayer::watchStream(SoundStream *stream)
 {
-    connect(stream, &PulseStream::failed, this,
-            [this, stream = QPointer(stream)](PulseStream::Failure failure, const QString &detail) {
+    connect(stream, &SoundStream::failed, this,
+            [this, stream = QPointer(stream)](SoundStream::Failure failure, const QString &detail) {
                 if (stream && stream == m_stream.get())
                     streamFailed(failure, detail);
             });
 }
 
-void QtMediaPlayer::streamFailed(PulseStream::Failure failure, const QString &detail)
+void QtMediaPlayer::streamFailed(SoundStream::Failure failure, const QString &detail)
 {
     const QString reason = detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
     const QString file = CourseMessage::fileName(m_fileName);
@@ -208,19 +256,25 @@ void QtMediaPlayer::streamFailed(PulseStream::Failure failure, const QString &de
         finishRecording();
         QString message;
         switch (failure) {
-        case PulseStream::Failure::Lost:
+        case SoundStream::Failure::ServerLost:
             message = QStringLiteral("The recording stopped: the sound system went away%1").arg(reason);
             break;
-        case PulseStream::Failure::NoInput:
+        case SoundStream::Failure::Stalled:
+            message = QStringLiteral("The recording stopped: the sound system does not answer");
+            break;
+        case SoundStream::Failure::DeviceLost:
+            message = QStringLiteral("The recording stopped: the sound input device went away");
+            break;
+        case SoundStream::Failure::NoDevice:
             message = QStringLiteral("Cannot record: no sound input device");
             break;
-        case PulseStream::Failure::NoFormat:
+        case SoundStream::Failure::NoFormat:
             message = QStringLiteral("Cannot record into \"%1\": the device gives no sound in its format").arg(file);
             break;
-        case PulseStream::Failure::NoAnswer:
+        case SoundStream::Failure::NoAnswer:
             message = QStringLiteral("Cannot record: the sound system does not answer");
             break;
-        case PulseStream::Failure::Unavailable:
+        case SoundStream::Failure::NoServer:
             message = QStringLiteral("Cannot record: the sound system is not available%1").arg(reason);
             break;
         }
@@ -233,10 +287,14 @@ void QtMediaPlayer::streamFailed(PulseStream::Failure failure, const QString &de
     m_stream.reset();
     m_mode = Stopped;
     switch (failure) {
-    case PulseStream::Failure::Lost:
-        Q_EMIT playFailed(QStringLiteral("The sound of \"%1\" stopped: the sound system went away%2").arg(file, reason));
+    case SoundStream::Failure::ServerLost:
+        Q_EMIT playFailed(
+            QStringLiteral("The sound of \"%1\" stopped: the sound system went away%2").arg(file, reason));
         break;
-    case PulseStream::Failure::NoAnswer:
+    case SoundStream::Failure::Stalled:
+        Q_EMIT playFailed(QStringLiteral("The sound of \"%1\" stopped: the sound system does not answer").arg(file));
+        break;
+    case SoundStream::Failure::NoAnswer:
         Q_EMIT playFailed(QStringLiteral("Cannot play \"%1\": the sound system does not answer").arg(file));
         break;
     default:
@@ -439,13 +497,14 @@ void QtMediaPlayer::StartRecording()
     // microphone gives that (a broken or compressed template, more than two
     // channels, above 96 kHz): then the device's own, cut to two channels
     // and 96 kHz, and the saved file's header says so.
-    auto choose = [keep, soundFormat](const WavFormat &device) -> std::optional<WavFormat> {
-        return keep > 0 ? soundFormat : WavFile::recordingFormat(soundFormat, device);
+    auto choose = [keep, soundFormat](const SoundFormat &device) -> std::optional<SoundFormat> {
+        return toSoundFormat(keep > 0 ? soundFormat : WavFile::recordingFormat(soundFormat, toWavFormat(device)));
     };
     // The sound stays as it was until the recording has started.
     releaseSource();
-    m_stream = PulseStream::record(choose, std::move(kept), m_soundTimeoutMs);
+    m_stream = SoundStream::record(choose, std::move(kept), streamOptions("Recording"));
     watchStream(m_stream.get());
+    m_stream->start();
     m_keptMs = soundFormat.bytesToMs(keep);
     m_mode = Recording;
 }
@@ -454,12 +513,12 @@ void QtMediaPlayer::finishRecording()
 {
     if (m_mode != Recording || !m_stream)
         return;
-    const std::unique_ptr<PulseStream> stream = std::move(m_stream);
+    const std::unique_ptr<SoundStream> stream = std::move(m_stream);
     m_mode = Stopped;
     // A recording that never started leaves the sound as it was.
-    if (const std::optional<WavFormat> format = stream->recordFormat()) {
-        m_data = stream->takeRecording();
-        m_format = *format;
+    if (std::optional<SoundStream::Recording> recording = stream->takeRecording()) {
+        m_data = std::move(recording->samples);
+        m_format = toWavFormat(recording->format);
         m_edited = true;
         m_position = m_format.bytesToMs(m_data.size());
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mediaplayer.h"
-#include "pulsestream.h"
+#include "soundstream.h"
 #include "wavfile.h"
 
 #include <QByteArray>
@@ -17,7 +17,7 @@ class QAudioOutput;
 // files, records from the default input device into the opened WAV file.
 //
 // Plain WAV sound (and every recording) goes straight to the sound server,
-// each play and each recording on a connection of its own (PulseStream): a
+// each play and each recording on a connection of its own (SoundStream): a
 // server that went away and came back serves the next one, and none of it
 // waits on the server in the GUI thread. A play from the middle is a fresh
 // stream from there. Other sounds go to Qt Multimedia, which decodes them,
@@ -37,8 +37,9 @@ class QAudioOutput;
 // A play that cannot be heard (the sound system is not there, the sound
 // cannot be decoded, holds no sound, or does not move within the sound
 // time-out) is reported by playFailed() once for each Play; a recording that
-// cannot start, or stops before Stop, by recordFailed(), once, keeping what
-// was recorded.
+// cannot start, or stops before Stop (the sound system goes or does not
+// answer, the microphone goes), by recordFailed(), once, keeping what was
+// recorded.
 class QtMediaPlayer : public MediaPlayer
 {
     Q_OBJECT
@@ -64,7 +65,7 @@ public:
     qint64 durationMs() const;
 
     // How long the sound server has to take a play or a recording, and a
-    // sound that Qt plays has to move, before it is reported; a few seconds
+    // sound under way has to move, before it is reported; a few seconds
     // unless a test shortens it.
     void setSoundTimeoutMs(int ms) { m_soundTimeoutMs = ms; }
 
@@ -79,8 +80,9 @@ private:
     bool playsFromMemory() const;
     void loadSource();
     bool startStream();
-    void watchStream(PulseStream *stream);
-    void streamFailed(PulseStream::Failure failure, const QString &detail);
+    SoundStream::Options streamOptions(const char *streamName) const;
+    void watchStream(SoundStream *stream);
+    void streamFailed(SoundStream::Failure failure, const QString &detail);
     void releaseSource();
     qint64 playerPositionMs() const;
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
@@ -94,7 +96,7 @@ private:
     QAudioOutput *m_output = nullptr;
     QTimer m_stallTimer;                // a sound Qt plays that does not move
     qint64 m_lastPlayerPosition = -1;
-    std::unique_ptr<PulseStream> m_stream;   // the play or recording under way
+    std::unique_ptr<SoundStream> m_stream;   // the play or recording under way
     int m_soundTimeoutMs = 5000;
     Mode m_mode = NotOpen;
     QString m_path;                 // the opened file, resolved

@@ -124,6 +124,11 @@ private slots:
     void stuckServerHoldsNothingUp_data();
     void stuckServerHoldsNothingUp();
     void monitorIsNoMicrophone();
+    void recordingMovedToAMonitorStops();
+    void everyFailureIsTold_data();
+    void everyFailureIsTold();
+    void frozenServerIsTold_data();
+    void frozenServerIsTold();
 
 private:
     QString writeWav(const QString &name, const QByteArray &data, const WavFormat &format = cdFormat());
@@ -838,6 +843,133 @@ void TestQtMediaPlayer::monitorIsNoMicrophone()
     QCOMPARE(recordFailed.at(0).at(0).toString(), QStringLiteral("Cannot record: no sound input device"));
     QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
     QCOMPARE(player.Position(), 0);
+}
+
+// The server moves a running recording to the monitor of an output (as it
+// does when the microphone goes): the recording stops there, told once, and
+// keeps what the microphone gave before.
+void TestQtMediaPlayer::recordingMovedToAMonitorStops()
+{
+    QtMediaPlayer player;
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    player.FileName = writeWav(QStringLiteral("temp.wav"), {});
+    player.Open();
+    player.StartRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, Timeout);
+    QVERIFY(soundServer({QStringLiteral("recordings-to-monitor")}));
+    QTRY_COMPARE_WITH_TIMEOUT(recordFailed.count(), 1, Timeout);
+    QCOMPARE(recordFailed.at(0).at(0).toString(),
+             QStringLiteral("The recording stopped: the sound input device went away"));
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+    QVERIFY(player.durationMs() >= 500);
+    player.Save();
+    const QString heard = toneMissingFrom(player.FileName);
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+}
+
+void TestQtMediaPlayer::everyFailureIsTold_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("play") << false;
+    QTest::newRow("recording") << true;
+}
+
+// With no sound server at all a stream fails as soon as its thread runs,
+// before the call that started it has returned. The player hears of it all
+// the same, every time. (CTest runs this once more with the thread that
+// starts a thread held back after each start: tests/support/slowthreadstart.)
+void TestQtMediaPlayer::everyFailureIsTold()
+{
+    QFETCH(bool, recording);
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir->path() + QStringLiteral("/no-server")));
+    const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", oldServer); });
+
+    QtMediaPlayer player;
+    QSignalSpy playFailed(&player, &MediaPlayer::playFailed);
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    QSignalSpy &failed = recording ? recordFailed : playFailed;
+    player.FileName = writeWav(QStringLiteral("temp.wav"), recording ? QByteArray() : tone(1000, 440));
+    player.Open();
+    const QString expected = recording ? QStringLiteral("Cannot record: the sound system is not available")
+                                       : QStringLiteral("Cannot play \"%1\": the sound system is not available")
+                                             .arg(CourseMessage::fileName(player.FileName));
+    for (int round = 1; round <= 20; ++round) {
+        if (recording)
+            player.StartRecording();
+        else
+            player.Play();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), round, Timeout);
+        const QString message = failed.last().at(0).toString();
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+        QCOMPARE(player.Position(), 0);
+    }
+    QCOMPARE(playFailed.count() + recordFailed.count(), 20);
+}
+
+void TestQtMediaPlayer::frozenServerIsTold_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("play") << false;
+    QTest::newRow("recording") << true;
+}
+
+// The sound server freezes (SIGSTOP) under a running play or recording: the
+// player says once that the sound system does not answer, without holding
+// the event loop, a recording keeps what came before, and once the server
+// runs again the next play and recording work.
+void TestQtMediaPlayer::frozenServerIsTold()
+{
+    QFETCH(bool, recording);
+    QtMediaPlayer player;
+    QSignalSpy playFailed(&player, &MediaPlayer::playFailed);
+    QSignalSpy recordFailed(&player, &MediaPlayer::recordFailed);
+    const QString song = writeWav(QStringLiteral("song.wav"), tone(30000, 440));
+    const QString temp = writeWav(QStringLiteral("temp.wav"), {});
+    player.FileName = recording ? temp : song;
+    player.Open();
+    if (recording)
+        player.StartRecording();
+    else
+        player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, Timeout);
+
+    QVERIFY(soundServer({QStringLiteral("freeze")}));
+    auto resume = qScopeGuard([] { soundServer({QStringLiteral("resume")}); });
+    QSignalSpy &failed = recording ? recordFailed : playFailed;
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, Timeout);
+    QCOMPARE(failed.at(0).at(0).toString(),
+             recording ? QStringLiteral("The recording stopped: the sound system does not answer")
+                       : QStringLiteral("The sound of \"%1\" stopped: the sound system does not answer")
+                             .arg(CourseMessage::fileName(song)));
+    QCOMPARE(player.mode(), QtMediaPlayer::Stopped);
+    QVERIFY(player.Position() >= 500);
+    if (recording) {
+        QVERIFY(player.durationMs() >= 500);
+        player.Save();
+        const QString heard = toneMissingFrom(temp);
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+    resume.dismiss();
+    QVERIFY(soundServer({QStringLiteral("resume")}));
+
+    writeWav(QStringLiteral("temp.wav"), {});
+    player.FileName = temp;
+    player.Open();
+    player.StartRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
+    player.Stop();
+    player.Save();
+    const QString heard = toneMissingFrom(temp);
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    player.FileName = song;
+    player.Open();
+    player.setPosition(29000);
+    player.Play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
+    QCOMPARE(player.Position(), 30000);
+    QCOMPARE(playFailed.count() + recordFailed.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestQtMediaPlayer)

@@ -185,6 +185,8 @@ private slots:
     void microphoneGoes();
     void microphoneMissing();
     void playbackLoss();
+    void soundServerFreezes_data();
+    void soundServerFreezes();
     void playbackOfUnreadableFile_data();
     void playbackOfUnreadableFile();
     void emptyRecordingNotPlayable();
@@ -1398,6 +1400,84 @@ void tst_TreiningProgrammFlow::playbackLoss()
     press(w->ui->pbCheckTestRecord);
     QTRY_COMPARE_WITH_TIMEOUT(w->playback()->state(), AudioPlayback::State::Playing, 20000);
     QCOMPARE(m_messages.size(), 2);
+}
+
+void tst_TreiningProgrammFlow::soundServerFreezes_data()
+{
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("answer") << false;
+    QTest::newRow("play") << true;
+}
+
+// The sound server freezes (SIGSTOP) under an answer or a play: told once as
+// a server that does not answer, an answer keeps what was said before, the
+// window answers throughout, and once the server runs again the next answer
+// or play works.
+void tst_TreiningProgrammFlow::soundServerFreezes()
+{
+    QFETCH(bool, playing);
+    const QString notAnswering =
+        "Звуковая система не отвечает: запись прервана, сказанное до этого сохранится.";
+    SoundServer server;
+    auto w = shownWindow();
+    QVERIFY(w);
+    WindowWatch watch;
+    TreiningProgrammClass *ui = w->ui;
+    if (playing) {
+        w->setAudioStream(&m_feeder, TreiningProgramm::requestedFormat());
+        press(ui->pbStartSoundTest);
+        m_feeder.feed(constant(3000, 20 * 44100));
+        press(ui->pbStopSoundTest);
+        const QString path = QDir::toNativeSeparators(w->resultsFolder + "Test.wav");
+        press(ui->pbCheckTestRecord);
+        QTRY_COMPARE_WITH_TIMEOUT(w->playback()->state(), AudioPlayback::State::Playing, 20000);
+        QVERIFY(server.freeze());
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 20000);
+        QCOMPARE(w->playback()->state(), AudioPlayback::State::Failed);
+        QCOMPARE(m_messages[0].second,
+                 "Прослушивание прервано:\n" + path + "\n\nПричина: звуковая система не отвечает.");
+        QVERIFY(server.restore());
+        press(ui->pbCheckTestRecord);
+        QTRY_COMPARE_WITH_TIMEOUT(w->playback()->state(), AudioPlayback::State::Playing, 20000);
+        QCOMPARE(m_messages.size(), 1);
+        return;
+    }
+
+    RecordedBytes recorded(w.get());
+    const QString folder = w->resultsFolder;
+    startTest(*w);
+    press(ui->pbTask1Ready);
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    QVERIFY(server.freeze());
+    QTRY_COMPARE_WITH_TIMEOUT(microphoneSaid(ui->page_5), notAnswering, 20000);
+    QVERIFY(!w->audioStream);
+    QVERIFY(m_messages.isEmpty());
+    // What was said before is written as usual.
+    press(ui->pbTask1Ready2);
+    Wav wav;
+    QString why;
+    QVERIFY2(readWav(folder + "Task1.wav", wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), recorded.taken);
+    QVERIFY(wav.data.size() >= 88200);
+    QString problem = toneProblem(wav.data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // Running again: the next answer holds the tone.
+    QVERIFY(server.restore());
+    recorded.taken = 0;
+    press(shownButton(*w));
+    if (answerOnPage(ui->stackedWidget->currentIndex()).isEmpty())
+        press(shownButton(*w));
+    const QString file = answerOnPage(ui->stackedWidget->currentIndex());
+    QVERIFY(!file.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
+    QVERIFY(microphoneSaid(ui->stackedWidget->currentWidget()).isEmpty());
+    press(shownButton(*w));
+    QVERIFY2(readWav(folder + file, wav, why), qPrintable(why));
+    QCOMPARE(wav.data.size(), recorded.taken);
+    problem = toneProblem(wav.data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(m_messages.isEmpty());
 }
 
 // A recording that is no sound the trainer can play is told as such, before

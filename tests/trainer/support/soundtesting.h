@@ -47,6 +47,14 @@ public:
         restore();
     }
 
+    // Frozen (SIGSTOP) with its connections open, as a server that hangs.
+    bool freeze()
+    {
+        m_changed = true;
+        m_frozen = true;
+        return soundServer({"freeze"});
+    }
+
     // Stopped, and gone when this returns.
     bool stop()
     {
@@ -84,11 +92,13 @@ public:
         if (!m_changed)
             return true;
         m_changed = false;
-        return soundServer({"start"}) && soundServer({"microphone", "on"});
+        const bool resumed = !std::exchange(m_frozen, false) || soundServer({"resume"});
+        return resumed && soundServer({"start"}) && soundServer({"microphone", "on"});
     }
 
 private:
     bool m_changed = false;
+    bool m_frozen = false;
     QProcess *m_stopping = nullptr;
 };
 
