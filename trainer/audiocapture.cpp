@@ -1,8 +1,8 @@
 #include "audiocapture.h"
 
+#include "soundoptions.h"
 #include "soundstream.h"
 
-#include <QCoreApplication>
 #include <QIODevice>
 #include <QPointer>
 
@@ -108,13 +108,7 @@ void AudioCapture::start(const QAudioFormat &format)
     stop();
     m_format = format;
     const std::optional<SoundFormat> sound = soundFormat(format);
-    SoundStream::Options options;
-    options.startTimeoutMs = m_startTimeLimitMs;
-    options.stallTimeoutMs = m_stallTimeLimitMs;
-    options.clientName = QCoreApplication::applicationName().toUtf8();
-    if (options.clientName.isEmpty())
-        options.clientName = "trainer";
-    options.streamName = "Recording";
+    const SoundStream::Options options = trainerSoundOptions("Recording", m_startTimeLimitMs, m_stallTimeLimitMs);
     // The server converts the microphone's sound to the format asked for.
     m_sound = SoundStream::record([sound](const SoundFormat &) { return sound; }, {}, options);
     m_stream = new CaptureStream(m_sound.get(), this);

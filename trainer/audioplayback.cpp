@@ -1,9 +1,9 @@
 #include "audioplayback.h"
 
+#include "soundoptions.h"
 #include "soundstream.h"
 #include "wavwriter.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -33,13 +33,7 @@ void AudioPlayback::play()
         format.sample = SoundFormat::Sample::Int16;
         format.sampleRate = int(contents->sampleRate);
         format.channels = int(contents->channels);
-        SoundStream::Options options;
-        options.startTimeoutMs = m_startTimeLimitMs;
-        options.stallTimeoutMs = m_stallTimeLimitMs;
-        options.clientName = QCoreApplication::applicationName().toUtf8();
-        if (options.clientName.isEmpty())
-            options.clientName = "trainer";
-        options.streamName = "Playback";
+        const SoundStream::Options options = trainerSoundOptions("Playback", m_startTimeLimitMs, m_stallTimeLimitMs);
         m_stream = SoundStream::playFile(m_fileName, format, headerSize, qint64(contents->dataSize), options);
     }
     setState(State::Connecting);

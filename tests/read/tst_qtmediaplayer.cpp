@@ -132,6 +132,9 @@ private slots:
 
 private:
     QString writeWav(const QString &name, const QByteArray &data, const WavFormat &format = cdFormat());
+    // The next recording into `temp` hears the microphone, and the next play
+    // of the 30 s `song` is heard to its end.
+    void recordAndPlayWork(QtMediaPlayer &player, const QString &temp, const QString &song);
     // The path the way the course builds it: folder + Windows-style part.
     QString coursePath(const QString &name) const { return m_dir->path() + QStringLiteral("\\data\\") + name; }
 
@@ -143,6 +146,25 @@ void TestQtMediaPlayer::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+}
+
+void TestQtMediaPlayer::recordAndPlayWork(QtMediaPlayer &player, const QString &temp, const QString &song)
+{
+    writeWav(QFileInfo(temp).fileName(), {});
+    player.FileName = temp;
+    player.Open();
+    player.StartRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
+    player.Stop();
+    player.Save();
+    const QString heard = toneMissingFrom(temp);
+    QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    player.FileName = song;
+    player.Open();
+    player.setPosition(29000);
+    player.Play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
+    QCOMPARE(player.Position(), 30000);
 }
 
 QString TestQtMediaPlayer::writeWav(const QString &name, const QByteArray &data, const WavFormat &format)
@@ -748,23 +770,7 @@ void TestQtMediaPlayer::worksAgainOnceTheServerIsBack()
     const int playFailures = int(playFailed.count());
     const int recordFailures = int(recordFailed.count());
 
-    // The next recording hears the microphone...
-    writeWav(QStringLiteral("temp.wav"), {});
-    player.FileName = temp;
-    player.Open();
-    player.StartRecording();
-    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
-    player.Stop();
-    player.Save();
-    const QString heard = toneMissingFrom(temp);
-    QVERIFY2(heard.isEmpty(), qPrintable(heard));
-    // ... and the next play is heard to its end.
-    player.FileName = song;
-    player.Open();
-    player.setPosition(29000);
-    player.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
-    QCOMPARE(player.Position(), 30000);
+    recordAndPlayWork(player, temp, song);
     QCOMPARE(playFailed.count(), playFailures);
     QCOMPARE(recordFailed.count(), recordFailures);
 }
@@ -910,9 +916,7 @@ void TestQtMediaPlayer::everyFailureIsTold()
 
 void TestQtMediaPlayer::frozenServerIsTold_data()
 {
-    QTest::addColumn<bool>("recording");
-    QTest::newRow("play") << false;
-    QTest::newRow("recording") << true;
+    stuckServerHoldsNothingUp_data();
 }
 
 // The sound server freezes (SIGSTOP) under a running play or recording: the
@@ -954,21 +958,7 @@ void TestQtMediaPlayer::frozenServerIsTold()
     resume.dismiss();
     QVERIFY(soundServer({QStringLiteral("resume")}));
 
-    writeWav(QStringLiteral("temp.wav"), {});
-    player.FileName = temp;
-    player.Open();
-    player.StartRecording();
-    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 1000, Timeout);
-    player.Stop();
-    player.Save();
-    const QString heard = toneMissingFrom(temp);
-    QVERIFY2(heard.isEmpty(), qPrintable(heard));
-    player.FileName = song;
-    player.Open();
-    player.setPosition(29000);
-    player.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(player.mode(), QtMediaPlayer::Stopped, Timeout);
-    QCOMPARE(player.Position(), 30000);
+    recordAndPlayWork(player, temp, song);
     QCOMPARE(playFailed.count() + recordFailed.count(), 1);
 }
 
