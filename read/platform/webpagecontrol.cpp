@@ -873,6 +873,12 @@ bool WebPageControl::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Resize:
             m_notice->place();
             break;
+        case QEvent::ChildAdded:
+            // The engine makes the widget that shows the page anew when the
+            // page's process changes: the notice stays on top of it.
+            if (m_notice && m_notice->isVisible())
+                QMetaObject::invokeMethod(m_notice, &QWidget::raise, Qt::QueuedConnection);
+            break;
         case QEvent::Show:
             m_closed = false;
             break;
