@@ -765,7 +765,7 @@ void WebPageControl::watch()
 
 void WebPageControl::pageAnswered()
 {
-    if (std::exchange(m_unresponsive, false) && m_notice->kind() == PageNotice::Kind::NotResponding)
+    if (std::exchange(m_unresponsive, false) && m_notice && m_notice->kind() == PageNotice::Kind::NotResponding)
         m_notice->dismiss();
     m_deadline.stop();
     watch();
@@ -845,7 +845,7 @@ bool WebPageControl::pageDialog(Dialog kind, const QString &text, const QString 
     if (!self)
         return false;
     m_dialogLoop = nullptr;
-    if (m_notice->kind() == PageNotice::Kind::Dialog) {
+    if (m_notice && m_notice->kind() == PageNotice::Kind::Dialog) {
         m_dialogsRefused = m_notice->refused();
         if (accepted && result)
             *result = m_notice->value();

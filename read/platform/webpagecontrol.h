@@ -111,7 +111,8 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<QWebEngineView> m_view;
-    PageNotice *m_notice = nullptr;
+    // A child of the view, which may go before the control does.
+    QPointer<PageNotice> m_notice;
     std::unique_ptr<WebPageDocument> m_document;
     bool m_loaded = false;           // a page has completed at least once
     int m_lastToken = 0;
