@@ -508,6 +508,10 @@ public:
         place();
         show();
         raise();
+        // Only a dialog takes the keyboard: what the learner types into the
+        // page must not press a button of a notice that came meanwhile.
+        if (kind != Kind::Dialog)
+            return;
         if (value)
             m_value->setFocus();
         else if (first)
