@@ -35,7 +35,10 @@ namespace {
 // Long enough for the page to be given up and the next one to load, on a
 // loaded machine.
 const int Timeout = 90000;
-const char *const Hang = "setTimeout(function () { for (;;) {} }, 0); 1";
+// Sent without waiting for an answer, which never comes: scripts reach the
+// page in the order they are sent, so whatever is asked of the page next
+// finds it hung.
+const char *const Hang = "for (;;) {}";
 // How long a page may keep a window waiting before the learner is asked.
 const int ResponseLimitMs = 1000;
 const QString NotAnswering = QStringLiteral("The lesson page does not respond. You can wait for it or stop it.");
@@ -172,7 +175,7 @@ void TestHungPageE2E::hungLessonPageIsStoppedByTheLearner()
     QWebEnginePage *page = view(control)->page();
     const qint64 pid = page->renderProcessPid();
     QVERIFY(pid > 0);
-    js(page, Hang);
+    page->runJavaScript(QString::fromLatin1(Hang));
 
     if (check) {
         click(MultiFrm->m33);
@@ -232,8 +235,8 @@ void TestHungPageE2E::slowPageOnABusyMachineIsWaitedFor()
     // Every right answer ticked; then the page is busy for a while, longer
     // than the window waits before asking.
     QCOMPARE(js(page, "var n = 0; for (const e of document.querySelectorAll('[rtype=\"1\"]')) { e.checked = true; ++n; } n").toInt() > 0, true);
-    js(page, "setTimeout(function () { var end = Date.now() + 4 * " + QString::number(ResponseLimitMs)
-                 + "; var x = 0; while (Date.now() < end) x += Math.sqrt(x + 1); }, 0); 1");
+    page->runJavaScript("var end = Date.now() + 4 * " + QString::number(ResponseLimitMs)
+                        + "; var x = 0; while (Date.now() < end) x += Math.sqrt(x + 1);");
     click(MultiFrm->m33);
 
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(control), NotAnswering, Timeout);
@@ -258,7 +261,7 @@ void TestHungPageE2E::hungStartPageGivesWayToTheNextEntry()
     QTRY_VERIFY_WITH_TIMEOUT(control->Document(), Timeout);
     const qint64 pid = page->renderProcessPid();
     QVERIFY(pid > 0);
-    js(page, Hang);
+    page->runJavaScript(QString::fromLatin1(Hang));
     const QUrl hung = page->url();
 
     QSignalSpy loaded(control, &PageControl::DocumentComplete);

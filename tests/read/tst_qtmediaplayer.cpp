@@ -98,6 +98,14 @@ qint64 firstCountedFrame(const QByteArray &captured, int framesToCheck)
 
 } // namespace
 
+// The rows of a test that a play and a recording each go through.
+static void addPlayAndRecordingRows()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("play") << false;
+    QTest::newRow("recording") << true;
+}
+
 class TestQtMediaPlayer : public QObject
 {
     Q_OBJECT
@@ -777,9 +785,7 @@ void TestQtMediaPlayer::worksAgainOnceTheServerIsBack()
 
 void TestQtMediaPlayer::stuckServerHoldsNothingUp_data()
 {
-    QTest::addColumn<bool>("recording");
-    QTest::newRow("play") << false;
-    QTest::newRow("recording") << true;
+    addPlayAndRecordingRows();
 }
 
 // A sound server that takes the connection and never answers: the player's
@@ -875,9 +881,7 @@ void TestQtMediaPlayer::recordingMovedToAMonitorStops()
 
 void TestQtMediaPlayer::everyFailureIsTold_data()
 {
-    QTest::addColumn<bool>("recording");
-    QTest::newRow("play") << false;
-    QTest::newRow("recording") << true;
+    addPlayAndRecordingRows();
 }
 
 // With no sound server at all a stream fails as soon as its thread runs,
@@ -916,7 +920,7 @@ void TestQtMediaPlayer::everyFailureIsTold()
 
 void TestQtMediaPlayer::frozenServerIsTold_data()
 {
-    stuckServerHoldsNothingUp_data();
+    addPlayAndRecordingRows();
 }
 
 // The sound server freezes (SIGSTOP) under a running play or recording: the
