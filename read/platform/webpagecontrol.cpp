@@ -557,7 +557,6 @@ QString leavingQuestion()
 } // namespace
 
 void WebPageControl::setResponseLimit(int ms) { g_responseLimitMs = std::max(ms, 1); }
-int WebPageControl::responseLimit() { return g_responseLimitMs; }
 
 WebPageControl::WebPageControl(QWidget *parentWidget)
     : PageControl(parentWidget), m_view(new QWebEngineView(parentWidget)),
@@ -582,7 +581,7 @@ WebPageControl::WebPageControl(QWidget *parentWidget)
         m_processGone = false;
         m_silence = PageDocument::noAnswer();
     });
-    connect(page, &QWebEnginePage::loadProgress, this, [this] { pageAnswered(); });
+    connect(page, &QWebEnginePage::loadProgress, this, [this] { watchAfresh(); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) { processEnded(int(status)); },
             Qt::QueuedConnection);
@@ -634,8 +633,6 @@ void WebPageControl::load()
     // shares its process: it is ended first, and the page asked for is loaded
     // once it has gone.
     if (m_unresponsive && !m_processGone) {
-        m_retried = true;
-        m_retryWanted = true;
         stopPage(true);
         return;
     }
@@ -662,14 +659,14 @@ void WebPageControl::pageLoaded()
     m_leaving = false;
     m_loading = false;
     m_describing = true;
-    pageAnswered();
+    watchAfresh();
     m_view->page()->runJavaScript(QString::fromLatin1(kSnapshot).arg(token), kWorld,
                                   [this, alive, token](const QVariant &result) {
         if (!*alive)
             return;
         if (token == m_lastToken) {
             m_describing = false;
-            pageAnswered();
+            watchAfresh();
         }
         // No list: the page in place was described already, or the view is
         // going away and answers nothing.
@@ -706,7 +703,7 @@ void WebPageControl::run(int token, const QString &body, std::function<void(cons
         if (!*alive || !m_waiting.contains(request))
             return;
         const Answer answer = m_waiting.take(request);
-        pageAnswered();
+        watchAfresh();
         // A page replaced meanwhile answers null.
         const QVariantList wrapped = result.toList();
         if (wrapped.size() != 1)
@@ -767,7 +764,7 @@ void WebPageControl::watch()
         m_deadline.start(g_responseLimitMs);
 }
 
-void WebPageControl::pageAnswered()
+void WebPageControl::watchAfresh()
 {
     if (std::exchange(m_unresponsive, false) && m_notice && m_notice->kind() == PageNotice::Kind::NotResponding)
         m_notice->dismiss();
@@ -789,11 +786,7 @@ void WebPageControl::unanswered()
     watch();
     m_notice->present(PageNotice::Kind::NotResponding,
                       QStringLiteral("The %1 does not respond. You can wait for it or stop it.").arg(pageName()),
-                      {{"PageWait", QStringLiteral("Wait"), [this] {
-                            m_unresponsive = false;
-                            m_notice->dismiss();
-                            watch();
-                        }},
+                      {{"PageWait", QStringLiteral("Wait"), [this] { watchAfresh(); }},
                        {"PageStop", QStringLiteral("Stop the page"), [this] { stopPage(false); }}});
 }
 

@@ -72,7 +72,6 @@ public:
     // counts. Tests make it short.
     static constexpr int DefaultResponseLimitMs = 10000;
     static void setResponseLimit(int ms);
-    static int responseLimit();
     // The page's markup comes over in parts of this many characters (tests
     // make them small).
     void setMarkupPartChars(qsizetype chars) { m_document->m_markupPartChars = chars; }
@@ -100,8 +99,9 @@ private:
     bool owes() const;
     // Runs the watch while the page owes something and may be timed.
     void watch();
-    // The page did something: it is alive, and the watch starts afresh.
-    void pageAnswered();
+    // The page did something, or the learner chose to wait for it: whatever
+    // was asked about it is put away, and the watch starts afresh.
+    void watchAfresh();
     // The watch ran out.
     void unanswered();
     // Ends the page's process; `quietly` when nobody looks at the page.
