@@ -1,7 +1,6 @@
 #include "coursescheme.h"
 
 #include "coursepath.h"
-#include "enginecommandline.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +69,6 @@ QString courseRoot() { return rootStore().isNull() ? QDir::currentPath() : rootS
 
 void installHandler(QWebEngineProfile *profile)
 {
-    requireNetworkSettings();
     if (profile->urlSchemeHandler(name()))
         return;
     profile->installUrlSchemeHandler(name(), new CourseSchemeHandler(profile));

@@ -9,15 +9,22 @@
 
 namespace {
 const char *const kEngineFlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+// How many arguments come before the engine's marker (all when none does).
+int countBeforeMarker(int argc, char *const argv[])
+{
+    int count = 0;
+    while (count < argc && QString::fromLocal8Bit(argv[count]).compare(EngineFlags::marker(), Qt::CaseInsensitive) != 0)
+        ++count;
+    return count;
+}
 } // namespace
 
 EngineCommandLine::EngineCommandLine(int argc, char *argv[])
 {
     // The program's own arguments are kept byte for byte; only the engine's
     // words are read as text.
-    int ownCount = 0;
-    while (ownCount < argc && QString::fromLocal8Bit(argv[ownCount]).compare(EngineFlags::marker(), Qt::CaseInsensitive) != 0)
-        ++ownCount;
+    const int ownCount = countBeforeMarker(argc, argv);
     for (int i = 0; i < ownCount; ++i)
         m_storage.append(QByteArray(argv[i]));
     if (m_storage.isEmpty())
@@ -42,10 +49,7 @@ EngineCommandLine::EngineCommandLine(int argc, char *argv[])
 
 int EngineCommandLine::programArgumentCount() const
 {
-    int count = 0;
-    while (count < m_argc && QString::fromLocal8Bit(m_pointers[size_t(count)]).compare(EngineFlags::marker(), Qt::CaseInsensitive) != 0)
-        ++count;
-    return count;
+    return countBeforeMarker(m_argc, m_pointers.data());
 }
 
 namespace CourseScheme {

@@ -1,16 +1,10 @@
 #include "platform.h"
 
-#include "enginecommandline.h"
 #include "qtmediaplayer.h"
 #include "realplatform.h"
 #include "webpagecontrol.h"
 
-PageControl *RealPlatform::createPageControl(QWidget *parent)
-{
-    // Before the engine starts: without its network settings no page is made.
-    CourseScheme::requireNetworkSettings();
-    return new WebPageControl(parent);
-}
+PageControl *RealPlatform::createPageControl(QWidget *parent) { return new WebPageControl(parent); }
 MediaPlayer *RealPlatform::createMediaPlayer(QObject *parent) { return new QtMediaPlayer(parent); }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "courseerror.h"
 #include "coursescheme.h"
+#include "enginecommandline.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -558,8 +559,17 @@ QString leavingQuestion()
 
 void WebPageControl::setResponseLimit(int ms) { g_responseLimitMs = std::max(ms, 1); }
 
+namespace {
+// Before the engine starts: without its network settings no page is made.
+QWebEngineView *newEngineView(QWidget *parentWidget)
+{
+    CourseScheme::requireNetworkSettings();
+    return new QWebEngineView(parentWidget);
+}
+} // namespace
+
 WebPageControl::WebPageControl(QWidget *parentWidget)
-    : PageControl(parentWidget), m_view(new QWebEngineView(parentWidget)),
+    : PageControl(parentWidget), m_view(newEngineView(parentWidget)),
       m_document(new WebPageDocument(this))
 {
     Q_UNUSED(schemeRegistered);
