@@ -868,7 +868,7 @@ void TestQtMediaPlayer::recordingMovedToAMonitorStops()
     player.Open();
     player.StartRecording();
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, Timeout);
-    QVERIFY(soundServer({QStringLiteral("recordings-to-monitor")}));
+    QVERIFY(recordingsToMonitor());
     QTRY_COMPARE_WITH_TIMEOUT(recordFailed.count(), 1, Timeout);
     QCOMPARE(recordFailed.at(0).at(0).toString(),
              QStringLiteral("The recording stopped: the sound input device went away"));

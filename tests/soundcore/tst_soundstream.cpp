@@ -239,7 +239,7 @@ void TestSoundStream::troubles()
     case Trouble::GoesAndComesBack: QVERIFY(soundServer({QStringLiteral("stop")})); break;
     case Trouble::FreezesAndResumes: QVERIFY(soundServer({QStringLiteral("freeze")})); break;
     case Trouble::MicrophoneGoes: QVERIFY(soundServer({QStringLiteral("microphone"), QStringLiteral("off")})); break;
-    case Trouble::MovedToMonitor: QVERIFY(soundServer({QStringLiteral("recordings-to-monitor")})); break;
+    case Trouble::MovedToMonitor: QVERIFY(recordingsToMonitor()); break;
     default: break;
     }
     QTRY_COMPARE_WITH_TIMEOUT(heard.failures.size(), 1, Timeout);

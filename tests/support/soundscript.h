@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -29,4 +30,11 @@ inline bool soundServer(const QStringList &args)
     script.setProcessChannelMode(QProcess::ForwardedChannels);
     script.start(soundServerScript(), args);
     return script.waitForStarted() && soundScriptDone(script);
+}
+
+// This process's recordings moved by the server to the monitor of an output,
+// as when the microphone goes; other tests' recordings stay where they are.
+inline bool recordingsToMonitor()
+{
+    return soundServer({QStringLiteral("recordings-to-monitor"), QString::number(QCoreApplication::applicationPid())});
 }

@@ -1264,7 +1264,7 @@ void tst_TreiningProgrammFlow::microphoneGoes()
     startTest(*w);
     press(ui->pbTask1Ready);
     QTRY_VERIFY_WITH_TIMEOUT(w->recordBuffer.size() >= 88200, 30000);
-    QVERIFY(unplugged ? server.microphoneOff() : server.recordingsToMonitor());
+    QVERIFY(unplugged ? server.microphoneOff() : recordingsToMonitor());
 
     QTRY_COMPARE_WITH_TIMEOUT(microphoneSaid(ui->page_5), microphoneStopped, 20000);
     QVERIFY(!w->audioStream);

@@ -84,8 +84,6 @@ public:
         m_changed = true;
         return soundServer({"microphone", "off"});
     }
-    // Every recording moved by the server to the monitor of an output.
-    bool recordingsToMonitor() { return soundServer({"recordings-to-monitor"}); }
     // Running with its microphone.
     bool restore()
     {
