@@ -485,6 +485,9 @@ public:
                  std::optional<QString> value = {}, bool offerRefusal = false)
     {
         m_kind = kind;
+        // Each dialog has a number of its own, so that one can be told from the next.
+        if (kind == Kind::Dialog)
+            setProperty("dialog", ++m_dialogs);
         // A page's own text could be of any length: the bar shows its start.
         m_label->setText(text.size() > kShownChars ? text.left(kShownChars) + QStringLiteral("...") : text);
         m_value->setVisible(value.has_value());
@@ -537,6 +540,7 @@ public:
 private:
     static constexpr qsizetype kShownChars = 2000;
     Kind m_kind = Kind::None;
+    int m_dialogs = 0;
     QLabel *m_label;
     QLineEdit *m_value;
     QCheckBox *m_refuse;
@@ -607,7 +611,7 @@ WebPageControl::~WebPageControl()
     endDialog();
     // Quitting always ends a page that keeps us waiting: its process must not
     // run on after us.
-    if (m_view && (owes() || m_unresponsive) && !m_processGone) {
+    if (m_view && (owes() || unresponsive()) && !m_processGone) {
         const qint64 pid = m_view->page()->renderProcessPid();
         if (pid > 0)
             ::kill(pid_t(pid), SIGKILL);
@@ -628,6 +632,7 @@ void WebPageControl::load()
 {
     if (!m_view)
         return;
+    const bool hung = unresponsive();
     endDialog();
     m_notice->dismiss();
     m_dialogs = 0;
@@ -635,18 +640,17 @@ void WebPageControl::load()
     m_loading = true;
     // A page being stopped still holds its process: the page asked for is
     // loaded once that has gone.
-    if (m_stopping) {
+    if (m_stopping != Stopping::No) {
         m_retryWanted = true;
         return;
     }
     // A page that already keeps us waiting would hold the next one, which
     // shares its process: it is ended first, and the page asked for is loaded
     // once it has gone.
-    if (m_unresponsive && !m_processGone) {
+    if (hung && !m_processGone) {
         stopPage(true);
         return;
     }
-    m_leaving = true;
     watch();
     m_view->load(m_wanted);
 }
@@ -666,7 +670,6 @@ void WebPageControl::pageLoaded()
     // without course elements, so the windows report the element they miss.
     const int token = ++m_lastToken;
     const std::shared_ptr<bool> alive = m_alive;
-    m_leaving = false;
     m_loading = false;
     m_describing = true;
     watchAfresh();
@@ -735,12 +738,12 @@ void WebPageControl::processEnded(int status)
     if (!m_view)
         return;
     endDialog();
-    const bool stopped = std::exchange(m_stopping, false);
-    const bool quietly = std::exchange(m_stoppingQuietly, false);
+    m_notice->dismiss();
+    const Stopping stopping = std::exchange(m_stopping, Stopping::No);
+    const bool stopped = stopping != Stopping::No;
     const bool crashed = !stopped && status != QWebEnginePage::NormalTerminationStatus;
     m_processGone = true;
-    m_unresponsive = false;
-    m_loading = m_describing = m_leaving = false;
+    m_loading = m_describing = false;
     m_silence = stopped ? PageDocument::notResponding(pageName())
               : crashed ? PageDocument::crashed(pageName())
                         : PageDocument::noAnswer();
@@ -751,7 +754,7 @@ void WebPageControl::processEnded(int status)
         load();
         return;
     }
-    if ((stopped && !quietly) || crashed)
+    if (stopping == Stopping::Telling || crashed)
         m_notice->present(stopped ? PageNotice::Kind::Stopped : PageNotice::Kind::Crashed, m_silence + QLatin1Char('.'),
                           {{"PageReload", QStringLiteral("Load the page again"), [this] {
                                 m_retried = false;
@@ -764,11 +767,16 @@ bool WebPageControl::owes() const
     return m_loading || m_describing || !m_waiting.isEmpty();
 }
 
+bool WebPageControl::unresponsive() const
+{
+    return m_notice && m_notice->kind() == PageNotice::Kind::NotResponding;
+}
+
 void WebPageControl::watch()
 {
     // While the learner answers a page's dialog, or is asked about the page,
     // the page is not timed.
-    if (!owes() || m_processGone || m_dialogLoop || m_unresponsive || m_stopping)
+    if (!owes() || m_processGone || m_dialogLoop || unresponsive() || m_stopping != Stopping::No)
         m_deadline.stop();
     else if (!m_deadline.isActive())
         m_deadline.start(g_responseLimitMs);
@@ -776,7 +784,7 @@ void WebPageControl::watch()
 
 void WebPageControl::watchAfresh()
 {
-    if (std::exchange(m_unresponsive, false) && m_notice && m_notice->kind() == PageNotice::Kind::NotResponding)
+    if (unresponsive())
         m_notice->dismiss();
     m_deadline.stop();
     watch();
@@ -787,17 +795,15 @@ void WebPageControl::unanswered()
     if (!m_view || !owes() || m_processGone)
         return;
     // A page whose window was closed is ended without a word; one whose
-    // window has not been shown yet is asked about once it is.
+    // window has not been shown yet is asked about once it is, as the notice
+    // shows with the view.
     if (m_closed)
         return stopPage(true);
-    if (!m_view->isVisible())
-        return watch();
-    m_unresponsive = true;
-    watch();
     m_notice->present(PageNotice::Kind::NotResponding,
                       QStringLiteral("The %1 does not respond. You can wait for it or stop it.").arg(pageName()),
                       {{"PageWait", QStringLiteral("Wait"), [this] { watchAfresh(); }},
                        {"PageStop", QStringLiteral("Stop the page"), [this] { stopPage(false); }}});
+    watch();
 }
 
 void WebPageControl::stopPage(bool quietly)
@@ -813,9 +819,7 @@ void WebPageControl::stopPage(bool quietly)
         m_retryWanted = true;
         m_retried = true;
     }
-    m_stopping = true;
-    m_stoppingQuietly = quietly;
-    m_unresponsive = false;
+    m_stopping = quietly ? Stopping::Quietly : Stopping::Telling;
     watch();
     // Nothing is said until the process has really gone (processEnded).
     const qint64 pid = m_view->page()->renderProcessPid();
@@ -830,10 +834,10 @@ bool WebPageControl::pageDialog(Dialog kind, const QString &text, const QString 
 {
     // The page is being left at our asking (another entry, another lesson):
     // its question whether it may be left is answered yes.
-    if (m_leaving && kind == Dialog::Confirm && text == leavingQuestion())
+    if (m_loading && kind == Dialog::Confirm && text == leavingQuestion())
         return true;
     // Nobody would see it: a page out of sight holds nothing.
-    if (!m_view || m_closed || !m_view->isVisible() || m_dialogsRefused || m_dialogLoop || m_stopping)
+    if (!m_view || !m_view->isVisible() || m_dialogsRefused || m_dialogLoop || m_stopping != Stopping::No)
         return false;
     // After the first, the learner may refuse any more from this page.
     const bool offerRefusal = ++m_dialogs > 1;
@@ -843,8 +847,8 @@ bool WebPageControl::pageDialog(Dialog kind, const QString &text, const QString 
     std::vector<PageNotice::Button> buttons{{"PageDialogOk", QStringLiteral("OK"), [&loop] { loop.exit(1); }}};
     if (kind != Dialog::Alert)
         buttons.push_back({"PageDialogCancel", QStringLiteral("Cancel"), [&loop] { loop.exit(0); }});
-    // Each dialog has a number of its own, so that one can be told from the next.
-    m_notice->setProperty("dialog", ++m_dialogSerial);
+    // The dialog takes the place of any question about the page, which is
+    // asked afresh should the page still owe once the dialog is answered.
     m_notice->present(PageNotice::Kind::Dialog, text, buttons,
                       kind == Dialog::Prompt ? std::optional<QString>(value) : std::nullopt, offerRefusal);
     const QPointer<WebPageControl> self(this);
@@ -895,7 +899,7 @@ bool WebPageControl::eventFilter(QObject *watched, QEvent *event)
             // sign of life, and ended without a word when none comes.
             m_closed = true;
             endDialog();
-            if (m_unresponsive)
+            if (unresponsive())
                 stopPage(true);
             else if (m_loaded && !owes() && !m_processGone)
                 run(m_document->m_token, QStringLiteral("return 1;"), [](const std::optional<QVariant> &) {});

@@ -97,6 +97,8 @@ private:
     void answerAllWithNone();
     // Whether the page owes us anything: a load, its description, an answer.
     bool owes() const;
+    // Whether the learner is being asked whether to wait for the page.
+    bool unresponsive() const;
     // Runs the watch while the page owes something and may be timed.
     void watch();
     // The page did something, or the learner chose to wait for it: whatever
@@ -124,16 +126,13 @@ private:
     QUrl m_wanted;                      // the page last asked for
     bool m_loading = false;             // asked for, not loaded yet
     bool m_describing = false;          // loaded, description not in yet
-    bool m_unresponsive = false;        // the watch ran out, no sign since
-    bool m_stopping = false;            // we ended the page's process
-    bool m_stoppingQuietly = false;
+    // We end the page's process, and say so once it has gone, or not.
+    enum class Stopping { No, Quietly, Telling } m_stopping = Stopping::No;
     bool m_retried = false;             // the wanted page was asked for again
     bool m_retryWanted = false;         // once the stopped process is gone
     bool m_closed = false;              // the window was closed
-    bool m_leaving = false;             // we navigate: the page may not hold us
     QEventLoop *m_dialogLoop = nullptr; // the page's dialog being answered
     int m_dialogs = 0;                  // dialogs the shown page asked for
-    int m_dialogSerial = 0;             // dialogs shown by this control
     bool m_dialogsRefused = false;      // the learner wants no more of them
     QString m_silence = PageDocument::noAnswer();   // why an answer is none
 };

@@ -18,13 +18,11 @@
 #include "webpagecontrol.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
-#include <optional>
 
 namespace {
 
@@ -42,6 +40,7 @@ private Q_SLOTS:
     void cleanup();
     void dialogsCannotFollowEachOtherForEver();
     void timeInADialogIsNotCountedAgainstThePage();
+    void pageStillHungAfterItsDialogIsAskedAboutAgain();
     void closingTheWindowEndsItsPageDialog();
     void leavingAtTheProgramsAskingIsNeverHeld();
 
@@ -82,10 +81,7 @@ void TestPageDialogsE2E::cleanup()
 int TestPageDialogsE2E::describeWith(const char *type, const QByteArray &markup)
 {
     const int row = int(m_course->lines("main.mtp").indexOf(type));
-    QFile page(m_course->file("data/descr/" + m_course->lines("descr.mtp").at(row)));
-    if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    page.write(markup);
+    m_course->writeBytes("data/descr/" + m_course->lines("descr.mtp").at(row), markup);
     return row;
 }
 
@@ -139,11 +135,12 @@ void TestPageDialogsE2E::timeInADialogIsNotCountedAgainstThePage()
                                       "<p id=\"t1\" class=\"text\">after</p></body></html>");
     QVERIFY(row >= 0);
     bool askedAboutThePage = false;
-    QPointer<QObject> guard(this);
-    PageDialogAnswerer answerer(mainPage(), [&, guard](PageControl *control, int) {
+    // The learner's answer comes no later than this test.
+    QObject scope;
+    PageDialogAnswerer answerer(mainPage(), [&](PageControl *control, int) {
         // The learner reads for longer than the page may keep us waiting.
-        QTimer::singleShot(3 * ResponseLimitMs, control, [&, guard, control] {
-            if (!guard)
+        QTimer::singleShot(3 * ResponseLimitMs, &scope, [&, control = QPointer<PageControl>(control)] {
+            if (!control)
                 return;
             askedAboutThePage |= noticeButton(control, "PageStop") != nullptr;
             pressNotice(control, "PageDialogOk");
@@ -156,6 +153,30 @@ void TestPageDialogsE2E::timeInADialogIsNotCountedAgainstThePage()
     QVERIFY(!askedAboutThePage);
     QVERIFY(mainPage()->Document()->hasElement("t1"));
     QVERIFY(!noticeShown(mainPage()));
+}
+
+// A page that keeps us waiting raises a dialog while the learner is asked
+// about it, and hangs again once it is answered: it is asked about again.
+void TestPageDialogsE2E::pageStillHungAfterItsDialogIsAskedAboutAgain()
+{
+    // The page hangs as it loads until the test lets it go on (a course file
+    // appears), raises a dialog, then hangs for good.
+    const int row = describeWith("5", "<html><body><script>"
+                                      "function has(name) { var r = new XMLHttpRequest(); r.open('GET', name, false);"
+                                      "  try { r.send(); return r.status == 200; } catch (e) { return false; } }"
+                                      "while (!has('go-on.txt')) {}"
+                                      "alert('awake');"
+                                      "for (;;) {}"
+                                      "</script><p id=\"t1\" class=\"text\">never</p></body></html>");
+    QVERIFY(row >= 0);
+    PageDialogAnswerer answerer(mainPage(), [](PageControl *control, int) { pressNotice(control, "PageDialogOk"); });
+    clickCatalogueRow(row);
+    QTRY_VERIFY_WITH_TIMEOUT(noticeButton(mainPage(), "PageStop"), Timeout);
+    m_course->writeBytes("data/descr/go-on.txt", "go on");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.shown(), 1, Timeout);
+    QCOMPARE(answerer.texts, QStringList{"awake"});
+    QTRY_VERIFY_WITH_TIMEOUT(noticeButton(mainPage(), "PageStop"), Timeout);
+    QCOMPARE(answerer.shown(), 1);
 }
 
 // The learner closes a lesson window while its page shows a dialog: the
