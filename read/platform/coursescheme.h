@@ -35,7 +35,7 @@ void setCourseRoot(const QString &folder);
 QString courseRoot();
 
 // Makes the profile serve the scheme and refuse every other request (once per
-// profile). Ends the program if the engine lacks its network settings.
+// profile).
 void installHandler(QWebEngineProfile *profile);
 
 // Whether a page may go to `url` at all: course pages, and the empty pages a
