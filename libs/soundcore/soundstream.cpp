@@ -40,8 +40,6 @@ std::optional<pa_sample_spec> toSampleSpec(const SoundFormat &f)
     case SoundFormat::Sample::Int32: sample.format = PA_SAMPLE_S32LE; break;
     case SoundFormat::Sample::Float32: sample.format = PA_SAMPLE_FLOAT32LE; break;
     }
-    if (f.channels > int(PA_CHANNELS_MAX))
-        return std::nullopt;
     sample.channels = quint8(f.channels);
     sample.rate = quint32(f.sampleRate);
     if (!pa_sample_spec_valid(&sample))
@@ -222,7 +220,6 @@ void SoundStream::run()
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
         pa_stream_set_read_callback(m_stream, nullptr, nullptr);
         pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
         if (m_kind == Kind::Record && m_started && m_moveChecks == 0)
             readSamples();   // what came in before the stop is kept
         pa_stream_disconnect(m_stream);
@@ -285,7 +282,7 @@ void SoundStream::contextState(pa_context *c, void *p)
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        s->fail(s->m_started ? Failure::ServerLost : Failure::NoServer, s->serverError());
+        s->fail(s->lossOfStream(), s->serverError());
         break;
     default:
         break;
@@ -310,31 +307,36 @@ void SoundStream::contextReady()
                 s->fail(Failure::NoServer, s->serverError());
                 return;
             }
-            pa_operation *op = nullptr;
             if (server->default_source_name && *server->default_source_name)
-                op = pa_context_get_source_info_by_name(
+                s->asked(pa_context_get_source_info_by_name(
                     c, server->default_source_name,
                     [](pa_context *, const pa_source_info *info, int eol, void *p) {
                         self(p)->sourceListed(info, eol, true);
                     },
-                    s);
+                    s));
             else
-                op = pa_context_get_source_info_list(
-                    c,
-                    [](pa_context *, const pa_source_info *info, int eol, void *p) {
-                        self(p)->sourceListed(info, eol, false);
-                    },
-                    s);
-            if (op)
-                pa_operation_unref(op);
-            else
-                s->fail(Failure::NoServer, s->serverError());
+                s->listSources();
         },
         this);
-    if (op)
-        pa_operation_unref(op);
-    else
-        fail(Failure::NoServer, serverError());
+    asked(op);
+}
+
+bool SoundStream::asked(pa_operation *op)
+{
+    if (!op) {
+        fail(m_started ? Failure::ServerLost : Failure::NoServer, serverError());
+        return false;
+    }
+    pa_operation_unref(op);
+    return true;
+}
+
+void SoundStream::listSources()
+{
+    asked(pa_context_get_source_info_list(
+        m_context,
+        [](pa_context *, const pa_source_info *info, int eol, void *p) { self(p)->sourceListed(info, eol, false); },
+        this));
 }
 
 // isDefault: the answer about the default input; else one of the list.
@@ -357,14 +359,7 @@ void SoundStream::sourceListed(const pa_source_info *info, int eol, bool isDefau
         return;
     }
     // The default is a monitor, or gone already: the first microphone listed.
-    pa_operation *op = pa_context_get_source_info_list(
-        m_context,
-        [](pa_context *, const pa_source_info *info, int eol, void *p) { self(p)->sourceListed(info, eol, false); },
-        this);
-    if (op)
-        pa_operation_unref(op);
-    else
-        fail(Failure::NoServer, serverError());
+    listSources();
 }
 
 void SoundStream::openPlayback()
@@ -457,11 +452,10 @@ void SoundStream::tick()
         pa_usec_t heard = 0;
         if (pa_stream_get_time(m_stream, &heard) == 0) {
             const qint64 ms = std::min<qint64>(qint64(heard / 1000), m_format.bytesToMs(m_written));
-            if (ms != m_lastHeardMs) {
-                m_lastHeardMs = ms;
+            if (ms != m_elapsedMs) {
+                m_elapsedMs = ms;
                 progressed();
             }
-            m_elapsedMs = ms;
         }
     }
     // Nothing heard of the server for so long: it is frozen or hung, and a
@@ -517,17 +511,13 @@ void SoundStream::writeSamples(size_t wanted)
         // A sound shorter than the server's start-up buffer starts now.
         if (pa_operation *op = pa_stream_trigger(m_stream, nullptr, nullptr))
             pa_operation_unref(op);
-        pa_operation *op = pa_stream_drain(
+        asked(pa_stream_drain(
             m_stream,
             [](pa_stream *, int success, void *p) {
                 if (success)
                     self(p)->succeed();
             },
-            this);
-        if (op)
-            pa_operation_unref(op);
-        else
-            fail(Failure::ServerLost, serverError());
+            this));
     }
 }
 
@@ -574,15 +564,10 @@ void SoundStream::moved()
 {
     if (m_done)
         return;
-    pa_operation *op = pa_context_get_source_info_by_index(
-        m_context, pa_stream_get_device_index(m_stream),
-        [](pa_context *, const pa_source_info *info, int eol, void *p) { self(p)->movedTo(info, eol); }, this);
-    if (!op) {
-        fail(Failure::ServerLost, serverError());
-        return;
-    }
-    pa_operation_unref(op);
-    ++m_moveChecks;
+    if (asked(pa_context_get_source_info_by_index(
+            m_context, pa_stream_get_device_index(m_stream),
+            [](pa_context *, const pa_source_info *info, int eol, void *p) { self(p)->movedTo(info, eol); }, this)))
+        ++m_moveChecks;
 }
 
 void SoundStream::movedTo(const pa_source_info *info, int eol)

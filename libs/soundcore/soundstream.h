@@ -16,6 +16,7 @@
 
 struct pa_context;
 struct pa_mainloop;
+struct pa_operation;
 struct pa_source_info;
 struct pa_stream;
 
@@ -113,6 +114,10 @@ private:
     void fail(Failure failure, const QString &detail = QString());
     void succeed();
     void contextReady();
+    // A request to the server, let go of; when it could not be made, the
+    // stream fails as the server's loss. False then.
+    bool asked(pa_operation *op);
+    void listSources();
     void sourceListed(const pa_source_info *info, int eol, bool isDefault);
     void openPlayback();
     void openRecording();
@@ -156,7 +161,6 @@ private:
     bool m_done = false;
     qint64 m_startedUs = 0;
     qint64 m_progressUs = 0;  // when the sound last moved
-    qint64 m_lastHeardMs = -1;
 
     mutable std::mutex m_mutex;   // m_loop's lifetime, for a wake-up from outside
     std::mutex m_recordedMutex;   // m_recorded, shared with the taker
