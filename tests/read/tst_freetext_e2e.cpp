@@ -25,8 +25,6 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include <memory>
-#include <optional>
 #include <signal.h>
 
 namespace {

@@ -19,13 +19,11 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QPointer>
 #include <QProcess>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
-#include <optional>
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>

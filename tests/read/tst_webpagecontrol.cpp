@@ -1,11 +1,10 @@
 #include "courseerror.h"
 #include "coursescheme.h"
+#include "pagenotice.h"
 #include "pageview.h"
 #include "webpagecontrol.h"
 
 #include <QImage>
-#include <QLabel>
-#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -403,10 +402,7 @@ void TestWebPageControl::aPageWhoseProcessDiesSaysSoAndLoadsAgain()
     QCOMPARE(inputs->failure, PageDocument::crashed());
     QCOMPARE(gone.count(), 1);
     // The pane says so, in place of a grey page.
-    auto *notice = m_control->view()->findChild<QWidget *>("PageNotice");
-    QVERIFY(notice && notice->isVisible());
-    QCOMPARE(notice->findChild<QLabel *>("PageNoticeText")->text(),
-             QStringLiteral("The lesson page has stopped working."));
+    QCOMPARE(noticeText(m_control), QStringLiteral("The lesson page has stopped working."));
 
     // Asked again, the gone page answers at once that it cannot.
     markup.reset();
@@ -417,8 +413,8 @@ void TestWebPageControl::aPageWhoseProcessDiesSaysSoAndLoadsAgain()
 
     // The learner loads it again, and it answers.
     QSignalSpy complete(m_control, &PageControl::DocumentComplete);
-    notice->findChild<QPushButton *>("PageReload")->click();
-    QVERIFY(!notice->isVisible());
+    QVERIFY(pressNotice(m_control, "PageReload"));
+    QVERIFY(!noticeShown(m_control));
     QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 30000);
     QVERIFY(page->renderProcessPid() != pid);
     QCOMPARE(js("document.getElementById('t1').className").toString(), QStringLiteral("text"));

@@ -4,7 +4,6 @@
 #include "soundscript.h"
 #include "soundstream.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -47,14 +46,6 @@ QByteArray tone(int ms)
         qToLittleEndian(v, data.data() + i * 4 + 2);
     }
     return data;
-}
-
-int peak16(const QByteArray &samples)
-{
-    int best = 0;
-    for (qsizetype i = 0; i + 1 < samples.size(); i += 2)
-        best = std::max(best, std::abs(int(qFromLittleEndian<qint16>(samples.constData() + i))));
-    return best;
 }
 
 // What a stream tells, heard on the test's thread as its owner hears it.
@@ -191,15 +182,17 @@ void TestSoundStream::troubles()
         return;
     }
 
-    // Whatever the test leaves it as, the server is whole again for the next.
-    const auto restore = qScopeGuard([trouble] {
-        if (trouble == Trouble::FreezesAndResumes)
-            soundServer({QStringLiteral("resume")});
-        if (trouble == Trouble::GoesAndComesBack)
-            soundServer({QStringLiteral("start")});
-        if (trouble == Trouble::MicrophoneGoes)
-            soundServer({QStringLiteral("microphone"), QStringLiteral("on")});
-    });
+    // What makes the server whole again; done at the end even should the
+    // test fail before, for the next test.
+    const auto undo = [trouble] {
+        switch (trouble) {
+        case Trouble::GoesAndComesBack: return soundServer({QStringLiteral("start")});
+        case Trouble::FreezesAndResumes: return soundServer({QStringLiteral("resume")});
+        case Trouble::MicrophoneGoes: return soundServer({QStringLiteral("microphone"), QStringLiteral("on")});
+        default: return true;
+        }
+    };
+    auto restore = qScopeGuard(undo);
     // Servers of the test's own that refuse, or take a connection and never
     // answer.
     QLocalServer other;
@@ -259,7 +252,7 @@ void TestSoundStream::troubles()
             QVERIFY(cdFormat().bytesToMs(all.size() - before.size()) >= std::min<qint64>(elapsed, 300));
             QCOMPARE(all.size() % cdFormat().bytesPerFrame(), 0);
             if (whileRunning)
-                QVERIFY(peak16(all.mid(before.size())) > 100);
+                QVERIFY(peak(all.mid(before.size())) > 100);
         }
     }
     stream.reset();
@@ -267,12 +260,8 @@ void TestSoundStream::troubles()
 
     // The server is itself again: the next stream works.
     useOther.reset();
-    switch (trouble) {
-    case Trouble::GoesAndComesBack: QVERIFY(soundServer({QStringLiteral("start")})); break;
-    case Trouble::FreezesAndResumes: QVERIFY(soundServer({QStringLiteral("resume")})); break;
-    case Trouble::MicrophoneGoes: QVERIFY(soundServer({QStringLiteral("microphone"), QStringLiteral("on")})); break;
-    default: break;
-    }
+    restore.dismiss();
+    QVERIFY(undo());
     std::unique_ptr<SoundStream> next =
         recording ? recordCd() : SoundStream::playMemory(tone(300), cdFormat(), 0, testOptions());
     Listener nextHeard(next.get());
@@ -281,7 +270,7 @@ void TestSoundStream::troubles()
         QTRY_VERIFY_WITH_TIMEOUT(next->elapsedMs() >= 500, Timeout);
         std::optional<SoundStream::Recording> again = next->takeRecording();
         QVERIFY(again);
-        QVERIFY(peak16(nextHeard.taken + again->samples) > 100);
+        QVERIFY(peak(nextHeard.taken + again->samples) > 100);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(nextHeard.finished, 1, Timeout);
         QCOMPARE(next->elapsedMs(), 300);
@@ -342,7 +331,7 @@ void TestSoundStream::recordingKeepsWhatCameBefore()
     const QByteArray all = heard.taken + recording->samples;
     QVERIFY(all.startsWith(before));
     QVERIFY(cdFormat().bytesToMs(all.size() - before.size()) >= 500);
-    QVERIFY(peak16(all.mid(before.size())) > 100);
+    QVERIFY(peak(all.mid(before.size())) > 100);
 }
 
 enum class Moment { AtOnce, FormatChosen, Started, FirstSound, SomeSound, Finished };

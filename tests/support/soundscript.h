@@ -4,6 +4,10 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdlib>
 
 // The private sound server's control script ("start", "stop", "microphone
 // off", ...), which returns once the server has done it. Tests wait for it
@@ -37,4 +41,13 @@ inline bool soundServer(const QStringList &args)
 inline bool recordingsToMonitor()
 {
     return soundServer({QStringLiteral("recordings-to-monitor"), QString::number(QCoreApplication::applicationPid())});
+}
+
+// The loudest of 16-bit samples.
+inline int peak(const QByteArray &samples16)
+{
+    int best = 0;
+    for (qsizetype i = 0; i + 1 < samples16.size(); i += 2)
+        best = std::max(best, std::abs(int(qFromLittleEndian<qint16>(samples16.constData() + i))));
+    return best;
 }

@@ -27,14 +27,6 @@ inline double frequencyOf(const QByteArray &mono16, int rate)
     return crossings < 2 ? 0 : double(crossings - 1) * rate / double(last - first);
 }
 
-inline int peak(const QByteArray &samples16)
-{
-    int best = 0;
-    for (qsizetype i = 0; i + 1 < samples16.size(); i += 2)
-        best = std::max(best, std::abs(int(qFromLittleEndian<qint16>(samples16.constData() + i))));
-    return best;
-}
-
 // Empty when a saved recording holds the virtual microphone's 440 Hz tone;
 // else what it holds.
 inline QString toneMissingFrom(const QString &path)
